@@ -1,0 +1,53 @@
+// The solutions text file: one block per solution, a header line, one line
+// per board row with a letter per piece, and "---"; every line ends in CR LF.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// The character a cell is written as: a blank for a blocked square, "b".."m"
+// for pieces 1..12 (piece 1 is "b", never "a"), "*" for anything else.
+char CellChar(int32_t value);
+
+// "Solution N", the label text; the file's header line adds ":".
+std::string SolutionCaption(int32_t number);
+
+// The characters of one board row, BoardWidth of them, blanks included.
+std::string BoardRowText(int32_t row);
+
+// A write or close that failed; what() says which file and why.
+class InOutError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A buffered text file with the three points at which failures show: the
+// opening reports them as a result, every line written and the close throw
+// InOutError. Nothing is flushed per line.
+class TextFile {
+public:
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile();
+
+    // Creates or truncates the file. On failure returns false and sets
+    // `reason` to the system's explanation.
+    bool Rewrite(const std::string& path, std::string& reason);
+    void WriteLine(std::string_view line);
+    // Writes out the buffer and closes; throws if that fails. The file counts
+    // as closed afterwards either way.
+    void Close();
+    bool IsOpen() const { return file_ != nullptr; }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
+};
+
+// Writes the block of solution `number` for the board in the grid.
+void WriteSolutionBlock(TextFile& file, int32_t number);

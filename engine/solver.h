@@ -1,0 +1,46 @@
+// The backtracking search: fills the first free square of the grid with the
+// next piece and orientation that fit, and reports every complete tiling.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "stukjes.h"
+
+extern int32_t SolutionCount;   // solutions reported in the current search
+extern bool StopRequested;      // set by the Stop buttons; ends the search at its next step
+extern bool PieceUsed[PieceCount + 1];
+extern int32_t AnchorStack[PieceCount + 1];       // entry d: anchor of the piece at depth d
+extern int32_t PieceStack[PieceCount + 1];        // entry d: its piece number
+extern int32_t OrientationStack[PieceCount + 1];  // entry d: its orientation
+extern int64_t PlacementCount;                    // pieces placed in the current search
+
+// The platform's cursor values the search uses.
+constexpr int16_t crDefault = 0;
+constexpr int16_t crHourGlass = -11;
+
+// Everything the search needs from the outside world. The window implements
+// it with its pictures, buttons and message boxes; a headless program counts
+// solutions and leaves the rest empty.
+class SolveHost {
+public:
+    virtual ~SolveHost() = default;
+    // BoardCells holds a complete tiling. May throw (a failed write); the
+    // search then runs its clean-up and passes the error on.
+    virtual void SolutionFound() = 0;
+    virtual void PaintCell(int32_t /*cellIndex*/) {}  // one square of the live picture changed
+    virtual void RepaintLive() {}                     // show what was painted, now
+    virtual void ProcessMessages() {}                 // let Stop clicks and repaints through
+    virtual int16_t GetCursor() { return crDefault; }
+    virtual void SetCursor(int16_t /*cursor*/) {}
+    // Searching: Start and Edit off, Stop on. Idle: the reverse.
+    virtual void SetSearching(bool /*searching*/) {}
+    virtual void ShowMessage(const std::string& /*text*/) {}  // modal, returns when acknowledged
+    virtual void CloseSolutionFile() {}                       // may throw
+};
+
+// Runs the search on the board in the grid (which must hold only -1 and 0,
+// with piece 10 set up by AnalyseSymmetry). Returns when it is exhausted or
+// stopped; the clean-up (cursor, "Ready", buttons, file) runs on every way
+// out, and an error from the host is passed on after it.
+void Solve(SolveHost& host);
