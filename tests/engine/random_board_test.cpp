@@ -87,7 +87,7 @@ std::string DrawingText(const EditGrid& g, int side) {
                                              << DrawingText(g, side);
     for (int i = 0; i < GridCells; ++i) {
         const int row = (i - 1) / RowStride, col = (i - 1) % RowStride;
-        const bool square = i >= 1 && col < width && row < height && g.Cells[left + col][top + row];
+        const bool square = i % RowStride != 0 && col < width && row < height && g.Cells[left + col][top + row];
         if (BoardCells[i] != (square ? 0 : -1))
             return ::testing::AssertionFailure() << "cell " << i << " holds " << BoardCells[i] << " for\n"
                                                  << DrawingText(g, side);
@@ -395,7 +395,7 @@ TEST_F(RandomBoards, BoardFilesGiveTheirBoardOrOneErrorNamingTheBadLine) {
         ASSERT_TRUE(error.empty()) << error;
         ASSERT_EQ(SquaresOf(drawing).size(), expected.squares.size());
         CropDrawing(drawing, MaxBoardSide);
-        ASSERT_TRUE(GridHoldsDrawing(drawing, MaxBoardSide));
+        ASSERT_TRUE(GridHoldsDrawing(drawing, 29));
         view.text.clear();
         AnalyseSymmetry();
         ASSERT_TRUE(view.messages.empty());
