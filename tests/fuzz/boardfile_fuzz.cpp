@@ -63,10 +63,12 @@ void CheckGrid(const EditGrid& drawing) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool ready = (InitPieces(), true);
-    (void)ready;
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    InitPieces();
+    return 0;
+}
 
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     EditGrid drawing;
     std::string error;
