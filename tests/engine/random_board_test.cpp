@@ -208,8 +208,12 @@ void Symmetrise(EditGrid& g, int width, int height, int motions) {
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c) {
                 if (!g.Cells[c][r]) continue;
-                const Square images[] = {{height - 1 - r, c}, {r, width - 1 - c}, {height - 1 - r, width - 1 - c},
-                                         {c, height - 1 - r}, {width - 1 - c, r}, {c, r},
+                const Square images[] = {{height - 1 - r, c},
+                                         {r, width - 1 - c},
+                                         {height - 1 - r, width - 1 - c},
+                                         {c, height - 1 - r},
+                                         {width - 1 - c, r},
+                                         {c, r},
                                          {width - 1 - c, height - 1 - r}};
                 for (int m = 0; m < 7; ++m)
                     if (motions & (2 << m)) {
@@ -300,8 +304,8 @@ TEST_F(RandomBoards, DrawingsCropToAClassifiedBoardThatAShortSearchStaysInside) 
         view.messages.clear();
         AnalyseSymmetry();
         const int mask = SymmetryMask(SquaresOf(drawing));
-        const auto cls = std::find_if(std::begin(Classes), std::end(Classes),
-                                      [&](const ClassOf& c) { return c.mask == mask; });
+        const auto cls =
+            std::find_if(std::begin(Classes), std::end(Classes), [&](const ClassOf& c) { return c.mask == mask; });
         ASSERT_NE(cls, std::end(Classes)) << "motions " << mask;
         ASSERT_TRUE(view.messages.empty()) << view.messages[0];
         ASSERT_EQ(view.text, cls->text);
@@ -333,8 +337,10 @@ std::string RandomBoardText(Random& rnd) {
         const int length = rnd.Percent(10) ? 0 : rnd.Between(0, width);
         for (int k = 0; k < length; ++k) {
             const int pick = rnd.Below(100);
-            if (pick < strayPercent) text += static_cast<char>(rnd.Below(256));
-            else text += pick < 55 ? '.' : pick < 80 ? 'X' : ' ';
+            if (pick < strayPercent)
+                text += static_cast<char>(rnd.Below(256));
+            else
+                text += pick < 55 ? '.' : pick < 80 ? 'X' : ' ';
         }
         if (line + 1 < lines || rnd.Percent(50)) text += crlf ? "\r\n" : "\n";
     }
@@ -353,8 +359,10 @@ Reading ReadByHand(const std::string& text) {
     Reading result;
     std::vector<std::string> rows(1);
     for (char ch : text)
-        if (ch == '\n') rows.emplace_back();
-        else rows.back() += ch;
+        if (ch == '\n')
+            rows.emplace_back();
+        else
+            rows.back() += ch;
     if (rows.back().empty()) rows.pop_back();
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
         std::string s = rows[row];

@@ -55,8 +55,10 @@ void CheckGrid(const EditGrid& drawing) {
     for (int i = 0; i < GridCells; ++i) {
         const int row = (i - 1) / RowStride, col = (i - 1) % RowStride;
         const bool inside = i >= 1 && col < BoardWidth && row < BoardHeight;
-        if (BoardCells[i] == 0 && inside) ++free;
-        else if (BoardCells[i] != -1) Fault("cell " + std::to_string(i) + " holds " + std::to_string(BoardCells[i]));
+        if (BoardCells[i] == 0 && inside)
+            ++free;
+        else if (BoardCells[i] != -1)
+            Fault("cell " + std::to_string(i) + " holds " + std::to_string(BoardCells[i]));
     }
     if (free != drawn) Fault(std::to_string(drawn) + " squares read, " + std::to_string(free) + " on the board");
 }
