@@ -34,6 +34,8 @@ const char* Usage =
     "  --out FILE           write the solutions file, as the window program does\n"
     "  --all-orientations   list every tiling, without reducing by the board's symmetry\n"
     "  --limit N            stop after N solutions\n"
+    "  --exact-steps        take every step of the plain search, without pruning\n"
+    "                       (same solutions; for comparing placement counts)\n"
     "  --quiet              print only the number of solutions\n"
     "  --list               list the catalogue\n"
     "  --help               show this text\n";
@@ -129,7 +131,7 @@ int main(int argc, char** argv) {
     InitPieces();
 
     std::string boardArg, boardFile, outFile;
-    bool list = false, allOrientations = false, quiet = false;
+    bool list = false, allOrientations = false, quiet = false, exactSteps = false;
     int64_t limit = -1;
 
     for (int i = 1; i < argc; ++i) {
@@ -146,6 +148,7 @@ int main(int argc, char** argv) {
         else if (a == "--out") outFile = value();
         else if (a == "--all-orientations") allOrientations = true;
         else if (a == "--quiet") quiet = true;
+        else if (a == "--exact-steps") exactSteps = true;
         else if (a == "--limit") {
             const std::string v = value();
             char* end = nullptr;
@@ -208,7 +211,7 @@ int main(int argc, char** argv) {
     const auto started = Clock::now();
     host.started = started;
     try {
-        Solve(host);
+        Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned);
     } catch (const std::exception& e) {
         Fail(e.what());
     }

@@ -1,5 +1,8 @@
 #include "solver.h"
 
+#include <algorithm>
+#include <bit>
+#include <climits>
 #include <exception>
 
 int32_t SolutionCount;
@@ -16,20 +19,384 @@ int64_t PlacementCount;
 constexpr int32_t PaintDepth = 3;
 constexpr int32_t MessageDepth = 6;
 
-void Solve(SolveHost& host) {
+namespace {
+
+__extension__ typedef unsigned __int128 Bits128;
+
+/*
+ * The search keeps a second picture of the grid next to BoardCells: one bit
+ * per cell, set when the cell is not free. Cell c is bit c + Pad, so the
+ * flood fill may look one row above the first row without leaving the array.
+ *
+ * Every piece offset is 0..120, so the squares an orientation would cover,
+ * seen from its anchor, fit in 128 bits. The fit test is then one AND of the
+ * 128 bits from the anchor on against that orientation's mask, and the scan
+ * for the next free square counts trailing zeros of the inverted words.
+ *
+ * BoardCells stays the grid the window paints and the solutions file reads;
+ * both pictures are written together.
+ */
+constexpr int Pad = 64;
+constexpr int OccWords = 20;
+// A free bit after the grid: the scan for a free square always ends there at
+// the latest, so it needs no bound of its own.
+constexpr int32_t SentinelCell = 1100;
+// Anchors stay below this, so a 128-bit window never reaches past the grid
+// even for a grid that is taller than allowed. 29 rows end at 870.
+constexpr int32_t ScanLimit = 870;
+
+// Every allowed orientation gets a slot, numbered in the order the search
+// tries them: piece 1's orientations first, then piece 2's, and so on. The
+// pieces' 63 orientations at most fit one 64-bit set.
+constexpr int MaxSlots = 64;
+constexpr int MaxNeighbours = 16;
+
+// The flood fill marks cells from one row above the grid to one row below.
+constexpr int MarkPad = 32;
+constexpr int MarkCells = GridCells + 2 * MarkPad + 40;
+
+// A flood fill from the piece just placed stops after this many squares; a
+// larger region is settled by counting (see RegionsStayWhole).
+constexpr int FloodCap = 12;
+constexpr int Capped = -1;
+constexpr int Joined = -2;
+
+struct Search {
+    uint64_t Occ[OccWords];
+
+    int SlotCount = 0;
+    int8_t SlotPiece[MaxSlots];
+    int8_t SlotOrientation[MaxSlots];
+    Bits128 Mask[MaxSlots];            // the five squares, seen from the anchor
+    uint64_t PieceSlots[PieceCount + 1];  // the slots of each piece
+    // Indexed by the cells at offsets 1..3 and 28..32 of the window: the slots
+    // none of whose squares there is taken. Most orientations fail on one of
+    // those cells, so the full test runs only for the few that are left.
+    uint64_t Candidates[256];
+    // Free-able neighbours of each orientation's squares, as offsets from the
+    // anchor. Cells before the anchor are always taken and left out.
+    int8_t NeighbourCount[MaxSlots];
+    int16_t Neighbours[MaxSlots][MaxNeighbours];
+
+    uint32_t Mark[MarkCells];
+    uint32_t Stamp = 0;
+    int16_t Queue[GridCells];
+
+    bool Taken(int32_t cell) const {
+        const int b = cell + Pad;
+        return (Occ[b >> 6] >> (b & 63)) & 1;
+    }
+
+    // The 128 cells from `anchor` on; bit k is cell anchor + k.
+    Bits128 Window(int32_t anchor) const {
+        const int b = anchor + Pad, w = b >> 6, s = b & 63;
+        const Bits128 low = static_cast<Bits128>(Occ[w + 1]) << 64 | Occ[w];
+        // two shifts, so that s = 0 shifts out everything instead of nothing
+        return low >> s | (static_cast<Bits128>(Occ[w + 2]) << 64) << (64 - s);
+    }
+
+    // Takes or frees the squares of `mask` seen from `anchor`.
+    void Flip(int32_t anchor, Bits128 mask) {
+        const int b = anchor + Pad, w = b >> 6, s = b & 63;
+        const Bits128 low = mask << s;
+        Occ[w] ^= static_cast<uint64_t>(low);
+        Occ[w + 1] ^= static_cast<uint64_t>(low >> 64);
+        Occ[w + 2] ^= static_cast<uint64_t>((mask >> 64) >> (64 - s));
+    }
+
+    // The first free cell at or after `cell`.
+    int32_t NextFree(int32_t cell) const {
+        const int b = cell + Pad;
+        int w = b >> 6;
+        uint64_t free = ~Occ[w] & (~uint64_t{0} << (b & 63));
+        while (free == 0) free = ~Occ[++w];
+        return w * 64 + std::countr_zero(free) - Pad;
+    }
+
+    static int CandidateIndex(Bits128 window) {
+        const auto w = static_cast<uint64_t>(window);
+        return static_cast<int>((w >> 1 & 7) | (w >> 28 & 31) << 3);
+    }
+
+    void Prepare(int32_t scanEnd, bool blockBeyondScan) {
+        for (uint64_t& w : Occ) w = ~uint64_t{0};
+        for (int32_t c = 0; c < GridCells; ++c)
+            if (BoardCells[c] == 0 && (!blockBeyondScan || (c >= 1 && c < scanEnd)))
+                Occ[(c + Pad) >> 6] &= ~(uint64_t{1} << ((c + Pad) & 63));
+        Occ[(SentinelCell + Pad) >> 6] &= ~(uint64_t{1} << ((SentinelCell + Pad) & 63));
+
+        SlotCount = 0;
+        PieceSlots[0] = 0;
+        for (int p = 1; p <= PieceCount; ++p) {
+            PieceSlots[p] = 0;
+            const int count = std::clamp<int32_t>(OrientationCount[p], 0, 8);
+            for (int o = 1; o <= count && SlotCount < MaxSlots; ++o) {
+                const int i = SlotCount++;
+                SlotPiece[i] = static_cast<int8_t>(p);
+                SlotOrientation[i] = static_cast<int8_t>(o);
+                PieceSlots[p] |= uint64_t{1} << i;
+                const int32_t* offs = PieceOffsets[p][o];
+                Mask[i] = 0;
+                for (int k = 0; k < 5; ++k) Mask[i] |= static_cast<Bits128>(1) << (offs[k] & 127);
+                int n = 0;
+                for (int k = 0; k < 5; ++k)
+                    for (int32_t d : {1, -1, RowStride, -RowStride}) {
+                        const int32_t nb = offs[k] + d;
+                        bool inPiece = false;
+                        for (int j = 0; j < 5; ++j) inPiece |= offs[j] == nb;
+                        bool seen = false;
+                        for (int j = 0; j < n; ++j) seen |= Neighbours[i][j] == nb;
+                        if (nb > 0 && !inPiece && !seen && n < MaxNeighbours) Neighbours[i][n++] = static_cast<int16_t>(nb);
+                    }
+                std::sort(Neighbours[i], Neighbours[i] + n);
+                NeighbourCount[i] = static_cast<int8_t>(n);
+            }
+        }
+        for (int index = 0; index < 256; ++index) {
+            const Bits128 taken = static_cast<Bits128>((index & 7) << 1) | static_cast<Bits128>(index >> 3) << 28;
+            Candidates[index] = 0;
+            for (int i = 0; i < SlotCount; ++i)
+                if ((Mask[i] & taken) == 0) Candidates[index] |= uint64_t{1} << i;
+        }
+        std::fill(std::begin(Mark), std::end(Mark), 0);
+        Stamp = 0;
+    }
+
+    // Floods the free cells reachable from `start` that no flood of this check
+    // has marked. Returns the region's size; Capped once it has reached `cap`
+    // squares; Joined when it runs into a square of an earlier flood of the
+    // same check (marks above `checkBase`), which can only be a capped one.
+    // The cells of a complete region are left in Queue.
+    int Flood(int32_t start, int cap, uint32_t checkBase) {
+        const uint32_t me = ++Stamp;
+        Mark[start + MarkPad] = me;
+        Queue[0] = static_cast<int16_t>(start);
+        int head = 0, tail = 1;
+        while (head < tail) {
+            const int32_t c = Queue[head++];
+            for (int32_t d : {1, RowStride, -1, -RowStride}) {
+                const int32_t n = c + d;
+                if (Taken(n)) continue;
+                uint32_t& m = Mark[n + MarkPad];
+                if (m == me) continue;
+                if (m > checkBase) return Joined;
+                m = me;
+                Queue[tail++] = static_cast<int16_t>(n);
+                if (tail >= cap) return Capped;
+            }
+        }
+        return tail;
+    }
+
+    // The region of five squares just flooded (in Queue) must be the shape of
+    // an orientation among `slots`.
+    bool PocketFits(uint64_t slots) const {
+        int32_t first = Queue[0];
+        for (int k = 1; k < 5; ++k) first = std::min<int32_t>(first, Queue[k]);
+        Bits128 shape = 0;
+        for (int k = 0; k < 5; ++k) {
+            const int32_t d = Queue[k] - first;
+            if (d > 127) return true;
+            shape |= static_cast<Bits128>(1) << d;
+        }
+        for (; slots != 0; slots &= slots - 1)
+            if (Mask[std::countr_zero(slots)] == shape) return true;
+        return false;
+    }
+
+    // With orientation `slot` just taken at `anchor`: true when every region
+    // of free squares is still a multiple of five in size.
+    //
+    // Before the placement every region was (the search starts from such a
+    // board and makes no placement that breaks it), and the total number of
+    // free squares still is. Only regions next to the piece can have
+    // changed. Each gets a flood fill that stops at FloodCap squares: small
+    // pockets are counted exactly, and if at most one region turns out large,
+    // its size is the total minus all the others, a multiple of five as well.
+    // Only when two large regions appear are they counted in full. A pocket of
+    // exactly five squares must moreover have the shape of one of `others`,
+    // the orientations of the pieces still off the board.
+    bool RegionsStayWhole(int32_t anchor, int slot, uint64_t others) {
+        if (Stamp > UINT32_MAX - 64) {
+            std::fill(std::begin(Mark), std::end(Mark), 0);
+            Stamp = 0;
+        }
+        const int16_t* nb = Neighbours[slot];
+        const int count = NeighbourCount[slot];
+        uint32_t base = Stamp;
+        int large = 0;
+        for (int k = 0; k < count; ++k) {
+            const int32_t c = anchor + nb[k];
+            if (Taken(c) || Mark[c + MarkPad] > base) continue;
+            const int size = Flood(c, FloodCap, base);
+            if (size == Capped) ++large;
+            else if (size > 0 && size % 5 != 0) return false;
+            else if (size == 5 && !PocketFits(others)) return false;
+        }
+        if (large < 2) return true;
+        base = Stamp;
+        for (int k = 0; k < count; ++k) {
+            const int32_t c = anchor + nb[k];
+            if (Taken(c) || Mark[c + MarkPad] > base) continue;
+            if (Flood(c, INT_MAX, base) % 5 != 0) return false;
+        }
+        return true;
+    }
+
+    // Before the first step: whether the board can be covered at all by the
+    // pieces that have an orientation. Every region of free squares must be a
+    // multiple of five, and there must be pieces enough. A placement uses one
+    // piece and five squares, so the second test never changes its outcome
+    // during the search; it is made once, here.
+    bool CanBeCovered(int32_t scanEnd) {
+        int available = 0;
+        for (int p = 1; p <= PieceCount; ++p) available += PieceSlots[p] != 0;
+        int free = 0;
+        for (int32_t c = 1; c < scanEnd; ++c) free += !Taken(c);
+        if (free % 5 != 0 || free > 5 * available) return false;
+        for (int32_t c = 1; c < scanEnd; ++c)
+            if (!Taken(c) && Mark[c + MarkPad] == 0 && Flood(c, INT_MAX, Stamp) % 5 != 0) return false;
+        return true;
+    }
+};
+
+/*
+ * Positions known to hold no solution. With every cell before the anchor
+ * taken, and no piece reaching more than 120 cells past its own anchor, a
+ * position is fully described by its anchor, the 128 cells from the anchor on
+ * and the pieces left. Many different orders of the same pieces lead to the
+ * same position; once one of them has been searched in vain, the others are
+ * skipped. Skipping a position without solutions changes nothing that is
+ * reported. Kept outside the search's stack frame for its size; it is
+ * cleared at the start of every pruned search.
+ */
+struct DeadPosition {
+    uint64_t Low, High;
+    uint32_t Tag;  // 0: empty; else anchor and pieces left
+};
+constexpr int DeadBits = 16;
+DeadPosition DeadPositions[1 << DeadBits];
+
+uint32_t PositionTag(int32_t anchor, uint32_t piecesLeft) {
+    return static_cast<uint32_t>(anchor) << 13 | piecesLeft << 1 | 1;
+}
+
+DeadPosition& DeadSlot(Bits128 window, uint32_t tag) {
+    const uint64_t h = static_cast<uint64_t>(window) * 0x9E3779B97F4A7C15ull ^
+                       static_cast<uint64_t>(window >> 64) * 0xC2B2AE3D27D4EB4Full ^ tag * 0x165667B19E3779F9ull;
+    return DeadPositions[h >> (64 - DeadBits)];
+}
+
+// Step 2 of the search: one placement, solution or removal per turn of the
+// loop, StopRequested tested before each.
+template <bool Prune>
+void Walk(SolveHost& host, Search& s, int32_t scanEnd) {
     int32_t Anchor = 1;
-    int32_t Piece = 1;
-    int32_t Orientation = 0;
     int32_t Depth = 0;
+    int next = 0;  // the first slot still to try at Anchor
+    int SlotStack[PieceCount + 1] = {};
+    uint64_t available = 0;  // the slots of the pieces not on the board
+    for (int p = 1; p <= PieceCount; ++p) available |= s.PieceSlots[p];
+    uint32_t piecesLeft = (1u << PieceCount) - 1;  // bit p-1: piece p is not on the board
+    int64_t found = 0;  // solutions reported so far
+    int64_t foundBefore[PieceCount + 1] = {};  // `found` when the piece at each depth was placed
+
+    while (!StopRequested) {
+        // Every cell before Anchor is taken, so the scan never goes back.
+        Anchor = s.NextFree(Anchor);
+
+        int slot = -1;
+        if (Anchor >= scanEnd) {
+            ++found;
+            host.SolutionFound();
+        } else {
+            const Bits128 window = s.Window(Anchor);
+            uint64_t candidates =
+                s.Candidates[Search::CandidateIndex(window)] & available & (next < 64 ? ~uint64_t{0} << next : 0);
+            if constexpr (Prune) {
+                if (next == 0 && Depth > 0) {
+                    const uint32_t tag = PositionTag(Anchor, piecesLeft);
+                    const DeadPosition& d = DeadSlot(window, tag);
+                    if (d.Tag == tag && d.Low == static_cast<uint64_t>(window) &&
+                        d.High == static_cast<uint64_t>(window >> 64))
+                        candidates = 0;
+                }
+            }
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const int i = std::countr_zero(candidates);
+                if ((window & s.Mask[i]) != 0) continue;
+                s.Flip(Anchor, s.Mask[i]);
+                if constexpr (Prune) {
+                    if (!s.RegionsStayWhole(Anchor, i, available & ~s.PieceSlots[s.SlotPiece[i]])) {
+                        s.Flip(Anchor, s.Mask[i]);
+                        continue;
+                    }
+                }
+                slot = i;
+                break;
+            }
+            if constexpr (Prune) {
+                if (slot < 0 && Depth > 0 && found == foundBefore[Depth]) {
+                    const uint32_t tag = PositionTag(Anchor, piecesLeft);
+                    DeadSlot(window, tag) = {static_cast<uint64_t>(window), static_cast<uint64_t>(window >> 64), tag};
+                }
+            }
+        }
+
+        if (slot >= 0) {
+            const int32_t Piece = s.SlotPiece[slot];
+            const int32_t Orientation = s.SlotOrientation[slot];
+            const int32_t* o = PieceOffsets[Piece][Orientation];
+            const bool paint = Depth < PaintDepth;
+            for (int k = 0; k < 5; ++k) {
+                BoardCells[Anchor + o[k]] = Piece;
+                if (paint) host.PaintCell(Anchor + o[k]);
+            }
+            if (paint) host.RepaintLive();
+            PieceUsed[Piece] = true;
+            available &= ~s.PieceSlots[Piece];
+            piecesLeft &= ~(1u << (Piece - 1));
+            ++Depth;
+            foundBefore[Depth] = found;
+            ++PlacementCount;
+            AnchorStack[Depth] = Anchor;
+            PieceStack[Depth] = Piece;
+            OrientationStack[Depth] = Orientation;
+            SlotStack[Depth] = slot;
+            next = 0;
+        } else if (Depth <= 0) {
+            StopRequested = true;
+        } else {
+            slot = SlotStack[Depth];
+            const int32_t Piece = PieceStack[Depth];
+            Anchor = AnchorStack[Depth];
+            const int32_t* o = PieceOffsets[Piece][OrientationStack[Depth]];
+            --Depth;
+            PieceUsed[Piece] = false;
+            available |= s.PieceSlots[Piece];
+            piecesLeft |= 1u << (Piece - 1);
+            s.Flip(Anchor, s.Mask[slot]);
+            // the trial at this anchor resumes with the next orientation
+            next = slot + 1;
+            const bool paint = Depth < PaintDepth;
+            for (int k = 0; k < 5; ++k) {
+                BoardCells[Anchor + o[k]] = 0;
+                if (paint) host.PaintCell(Anchor + o[k]);
+            }
+            if (paint) host.RepaintLive();
+            if (Depth < MessageDepth) host.ProcessMessages();
+        }
+    }
+}
+
+}  // namespace
+
+void Solve(SolveHost& host, SearchMode mode) {
     int16_t SavedCursor = crDefault;
 
     auto StartSearch = [&] {
         LastAnchor = BoardHeight * RowStride;
         for (bool& used : PieceUsed) used = false;
-        Anchor = 1;
-        Depth = 0;
-        Orientation = 0;
-        Piece = 1;
         SavedCursor = host.GetCursor();
         host.SetCursor(crHourGlass);
         host.SetSearching(true);
@@ -38,71 +405,24 @@ void Solve(SolveHost& host) {
         PlacementCount = 0;
     };
 
-    // Moves Piece on to the next piece not on the board (13 when none is left).
-    auto NextPiece = [&] {
-        do ++Piece;
-        while (Piece <= PieceCount && PieceUsed[Piece]);
-        Orientation = 0;
-    };
-
     StartSearch();
 
     std::exception_ptr failure;
     try {
-        while (!StopRequested) {
-            // Every cell before Anchor is occupied, so the scan never goes back.
-            while (Anchor < LastAnchor && BoardCells[Anchor] != 0) ++Anchor;
-
-            bool Fitted = false;
-            if (Anchor >= LastAnchor) {
-                host.SolutionFound();
-            } else {
-                const int32_t* at = BoardCells + Anchor;
-                while (Piece <= PieceCount && !Fitted) {
-                    const int32_t count = OrientationCount[Piece];
-                    while (Orientation < count && !Fitted) {
-                        ++Orientation;
-                        // Element 0 is the anchor itself, which the scan found free.
-                        const int32_t* o = PieceOffsets[Piece][Orientation];
-                        Fitted = at[o[1]] == 0 && at[o[2]] == 0 && at[o[3]] == 0 && at[o[4]] == 0;
-                    }
-                    if (!Fitted) NextPiece();
-                }
-            }
-
-            if (Fitted) {
-                const int32_t* o = PieceOffsets[Piece][Orientation];
-                const bool paint = Depth < PaintDepth;
-                for (int k = 0; k < 5; ++k) {
-                    BoardCells[Anchor + o[k]] = Piece;
-                    if (paint) host.PaintCell(Anchor + o[k]);
-                }
-                if (paint) host.RepaintLive();
-                PieceUsed[Piece] = true;
-                ++Depth;
-                ++PlacementCount;
-                AnchorStack[Depth] = Anchor;
-                PieceStack[Depth] = Piece;
-                OrientationStack[Depth] = Orientation;
-                Piece = 0;
-                NextPiece();
-            } else if (Depth <= 0) {
-                StopRequested = true;
-            } else {
-                Orientation = OrientationStack[Depth];
-                Piece = PieceStack[Depth];
-                Anchor = AnchorStack[Depth];
-                --Depth;
-                PieceUsed[Piece] = false;
-                const int32_t* o = PieceOffsets[Piece][Orientation];
-                const bool paint = Depth < PaintDepth;
-                for (int k = 0; k < 5; ++k) {
-                    BoardCells[Anchor + o[k]] = 0;
-                    if (paint) host.PaintCell(Anchor + o[k]);
-                }
-                if (paint) host.RepaintLive();
-                if (Depth < MessageDepth) host.ProcessMessages();
-            }
+        // The tables live on the stack: nothing is allocated, before or
+        // during the search.
+        Search s;
+        const int32_t scanEnd = std::min(LastAnchor, ScanLimit);
+        const bool prune = mode == SearchMode::Pruned;
+        s.Prepare(scanEnd, prune);
+        if (!prune) {
+            Walk<false>(host, s, scanEnd);
+        } else if (s.CanBeCovered(scanEnd)) {
+            std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
+            Walk<true>(host, s, scanEnd);
+        } else {
+            // Nothing to find: end as an exhausted search ends.
+            StopRequested = true;
         }
     } catch (...) {
         failure = std::current_exception();

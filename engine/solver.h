@@ -39,8 +39,22 @@ public:
     virtual void CloseSolutionFile() {}                       // may throw
 };
 
+// How the search walks its tree.
+//  - Pruned: skips every placement that leaves a pocket of free squares (its
+//    edge-connected region) whose size is not a multiple of five, or a pocket
+//    of five that no piece left can fill; skips positions already searched in
+//    vain by another order of the same pieces; and ends at once when the
+//    board can never be covered (more free squares than five times the pieces
+//    that have an orientation, a free count that is not a multiple of five,
+//    or such a pocket in the empty board). No tiling lies below anything
+//    skipped, so it reports the same solutions in the same order, only
+//    sooner; PlacementCount counts the placements actually made.
+//  - ExactSteps: every step of the plain first-free-square search, with its
+//    placement counts (9,359,343 for "6x10 rectangle"); for comparison.
+enum class SearchMode { Pruned, ExactSteps };
+
 // Runs the search on the board in the grid (which must hold only -1 and 0,
 // with piece 10 set up by AnalyseSymmetry). Returns when it is exhausted or
 // stopped; the clean-up (cursor, "Ready", buttons, file) runs on every way
 // out, and an error from the host is passed on after it.
-void Solve(SolveHost& host);
+void Solve(SolveHost& host, SearchMode mode = SearchMode::Pruned);

@@ -60,6 +60,11 @@ TEST(Cli, SolvesByIndexOrNameAndReportsTheClass) {
     EXPECT_EQ(Solve("--quiet '3x20 rectangle'").out, "2\n");
     EXPECT_EQ(Solve("--quiet --all-orientations 1").out, "8\n");
     EXPECT_EQ(Solve("--quiet --limit 5 4").out, "5\n");
+
+    // the plain steps stay available, with their own placement count
+    const Outcome exact = Solve("--exact-steps 4");
+    EXPECT_NE(exact.out.find("Solutions:  2339\n"), std::string::npos) << exact.out;
+    EXPECT_NE(exact.out.find("Placements: 9359343\n"), std::string::npos) << exact.out;
 }
 
 TEST(Cli, WritesTheSolutionsFileAndReadsBoardFiles) {

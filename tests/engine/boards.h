@@ -86,13 +86,13 @@ public:
 };
 
 // Analyses the board in the grid and searches it to exhaustion.
-inline int SolveCount(bool allOrientations = false) {
+inline int SolveCount(bool allOrientations = false, SearchMode mode = SearchMode::Pruned) {
     AnalyseSymmetry();
     if (allOrientations) {
         SetDefaultOrientationsOfPiece10();
         OrientationCount[10] = 8;
     }
     RecordingHost host;
-    Solve(host);
+    Solve(host, mode);
     return SolutionCount;
 }

@@ -8,9 +8,11 @@
 
 namespace {
 
-class Solver : public ::testing::Test {
+// Every observable rule of the search holds for both ways of walking it.
+class Solver : public ::testing::TestWithParam<SearchMode> {
 protected:
     void SetUp() override { InitPieces(); }
+    SearchMode Mode() const { return GetParam(); }
 };
 
 struct CountCase {
@@ -19,7 +21,7 @@ struct CountCase {
     int all;  // all eight orientations of piece 10: every tiling
 };
 
-TEST_F(Solver, RectanglesHaveTheirKnownNumbersOfTilings) {
+TEST_P(Solver, RectanglesHaveTheirKnownNumbersOfTilings) {
     const CountCase cases[] = {
         {"3x20 rectangle", 2, 8},
         {"4x15 rectangle", 368, 1472},
@@ -29,18 +31,18 @@ TEST_F(Solver, RectanglesHaveTheirKnownNumbersOfTilings) {
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.board);
         LoadCatalogue(c.board);
-        EXPECT_EQ(SolveCount(), c.reduced);
-        EXPECT_EQ(SolveCount(true), c.all);
+        EXPECT_EQ(SolveCount(false, Mode()), c.reduced);
+        EXPECT_EQ(SolveCount(true, Mode()), c.all);
         // an exhausted search leaves the bare board
         for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
     }
 }
 
-TEST_F(Solver, EveryCatalogueBoardSolvesToExhaustion) {
+TEST_P(Solver, EveryCatalogueBoardSolvesToExhaustion) {
     for (int i = 1; i <= LastPuzzel; ++i) {
         SCOPED_TRACE(Puzzels[i].Name);
         LoadPuzzel(Puzzels[i]);
-        const int n = SolveCount();
+        const int n = SolveCount(false, Mode());
         std::printf("%-22s %6d solutions %10lld placements\n", Puzzels[i].Name.c_str(), n,
                     static_cast<long long>(PlacementCount));
         EXPECT_TRUE(StopRequested);
@@ -48,7 +50,7 @@ TEST_F(Solver, EveryCatalogueBoardSolvesToExhaustion) {
     }
 }
 
-TEST_F(Solver, FirstSolutionsMatchTheDocumentedBlocks) {
+TEST_P(Solver, FirstSolutionsMatchTheDocumentedBlocks) {
     const std::pair<const char*, const char*> cases[] = {
         {"6x10 rectangle",
          "Solution 1:\nbbbccg\njblcgg\njblccg\njllemg\njleemm\njeehmm\nkhhhii\nkhfiid\nkfffid\nkkfddd\n---\n"},
@@ -60,13 +62,13 @@ TEST_F(Solver, FirstSolutionsMatchTheDocumentedBlocks) {
         AnalyseSymmetry();
         RecordingHost host;
         host.stopAfter = 1;
-        Solve(host);
+        Solve(host, Mode());
         ASSERT_EQ(host.blocks.size(), 1u);
         EXPECT_EQ(host.blocks[0], block);
     }
 }
 
-TEST_F(Solver, SmallBoardsShowWhatCountsAsASolution) {
+TEST_P(Solver, SmallBoardsShowWhatCountsAsASolution) {
     struct Case {
         const char* what;
         std::initializer_list<const char*> rows;
@@ -91,52 +93,52 @@ TEST_F(Solver, SmallBoardsShowWhatCountsAsASolution) {
         AnalyseSymmetry();
         if (c.piece10 >= 0) OrientationCount[10] = c.piece10;
         RecordingHost host;
-        Solve(host);
+        Solve(host, Mode());
         EXPECT_EQ(SolutionCount, c.solutions);
         EXPECT_EQ(host.calls.back(), "close");
         for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
     }
 }
 
-TEST_F(Solver, PiecesWithoutOrientationsStayOff) {
+TEST_P(Solver, PiecesWithoutOrientationsStayOff) {
     // 55 squares are tiled by the eleven other pieces when piece 10 is never tried.
     SetBoard({"...........", "...........", "...........", "...........", "..........."});
     AnalyseSymmetry();
     OrientationCount[10] = 0;
     RecordingHost host;
     host.stopAfter = 1;
-    Solve(host);
+    Solve(host, Mode());
     ASSERT_EQ(SolutionCount, 1);
     EXPECT_EQ(host.blocks[0].find('k'), std::string::npos);
 }
 
-TEST_F(Solver, XBoardIsSolvedByPiece5Alone) {
+TEST_P(Solver, XBoardIsSolvedByPiece5Alone) {
     SetBoard({"X.X", "...", "X.X"});
     AnalyseSymmetry();
     RecordingHost host;
-    Solve(host);
+    Solve(host, Mode());
     ASSERT_EQ(host.blocks.size(), 1u);
     EXPECT_EQ(host.blocks[0], "Solution 1:\n f \nfff\n f \n---\n");
     EXPECT_EQ(PlacementCount, 1);
 }
 
-TEST_F(Solver, FirstAnchorIsTheFirstFreeSquare) {
+TEST_P(Solver, FirstAnchorIsTheFirstFreeSquare) {
     LoadCatalogue("8x8 without corners");
     AnalyseSymmetry();
     RecordingHost host;
     host.stopAfter = 1;
-    Solve(host);
+    Solve(host, Mode());
     EXPECT_EQ(AnchorStack[1], 2);
 }
 
 // The window relies on this exact order: the busy cursor and buttons first,
 // and on the way out cursor, "Ready", buttons, then the file.
-TEST_F(Solver, StartAndCleanUpHappenInOrder) {
+TEST_P(Solver, StartAndCleanUpHappenInOrder) {
     LoadCatalogue("3x20 rectangle");
     AnalyseSymmetry();
     RecordingHost host;
     host.cursor = 5;
-    Solve(host);
+    Solve(host, Mode());
     ASSERT_GE(host.calls.size(), 6u);
     EXPECT_EQ(host.calls[0], "cursor -11");
     EXPECT_EQ(host.calls[1], "searching");
@@ -145,12 +147,12 @@ TEST_F(Solver, StartAndCleanUpHappenInOrder) {
     EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "solution"), 2);
 }
 
-TEST_F(Solver, StopInTheDialogLeavesElevenPieces) {
+TEST_P(Solver, StopInTheDialogLeavesElevenPieces) {
     LoadCatalogue("6x10 rectangle");
     AnalyseSymmetry();
     RecordingHost host;
     host.stopAfter = 3;
-    Solve(host);
+    Solve(host, Mode());
     EXPECT_EQ(SolutionCount, 3);
     EXPECT_TRUE(StopRequested);
     EXPECT_EQ(CountFreeSquares(), 5);
@@ -161,7 +163,7 @@ TEST_F(Solver, StopInTheDialogLeavesElevenPieces) {
 
 // Only the first three pieces reach the live picture, each followed by one
 // repaint, and events are let through only on removals that leave < 6 pieces.
-TEST_F(Solver, LivePictureAndEventsFollowTheDepthRules) {
+TEST_P(Solver, LivePictureAndEventsFollowTheDepthRules) {
     struct DepthHost : RecordingHost {
         int badPaints = 0, badMessages = 0, paints = 0, messages = 0;
         void PaintCell(int32_t) override {
@@ -180,7 +182,7 @@ TEST_F(Solver, LivePictureAndEventsFollowTheDepthRules) {
     } host;
     LoadCatalogue("5x12 rectangle");
     AnalyseSymmetry();
-    Solve(host);
+    Solve(host, Mode());
     EXPECT_EQ(host.badPaints, 0);
     EXPECT_EQ(host.badMessages, 0);
     EXPECT_GT(host.paints, 0);
@@ -188,7 +190,7 @@ TEST_F(Solver, LivePictureAndEventsFollowTheDepthRules) {
     EXPECT_GT(host.messages, 0);
 }
 
-TEST_F(Solver, AFailureInTheReportEndsTheSearchAfterTheCleanUp) {
+TEST_P(Solver, AFailureInTheReportEndsTheSearchAfterTheCleanUp) {
     struct FailingHost : RecordingHost {
         bool failClose = false;
         void SolutionFound() override {
@@ -206,7 +208,7 @@ TEST_F(Solver, AFailureInTheReportEndsTheSearchAfterTheCleanUp) {
         FailingHost host;
         host.failClose = failClose;
         try {
-            Solve(host);
+            Solve(host, Mode());
             ADD_FAILURE() << "no error passed on";
         } catch (const std::runtime_error& e) {
             // one error reaches the caller: the later one
@@ -218,5 +220,8 @@ TEST_F(Solver, AFailureInTheReportEndsTheSearchAfterTheCleanUp) {
         EXPECT_EQ(CountFreeSquares(), 0);  // the pieces that stood stay in the grid
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, Solver, ::testing::Values(SearchMode::Pruned, SearchMode::ExactSteps),
+                         [](const auto& info) { return info.param == SearchMode::Pruned ? "Pruned" : "ExactSteps"; });
 
 }  // namespace

@@ -1,0 +1,275 @@
+// quintaro-bench: solves the catalogue's boards and the wide rectangles to
+// exhaustion three ways, side by side in one run, and prints one table:
+//   baseline  the plain first-free-square search, cell by cell on the int grid
+//             (kept here, as it was first written, to measure against)
+//   exact     Solve in SearchMode::ExactSteps: the same steps, done leanly
+//   pruned    Solve in SearchMode::Pruned, the default
+// Times are medians over --runs runs; the modes of one board run one after
+// the other, so a busy machine slows them alike.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "boardfile.h"
+#include "solver.h"
+#include "stukjes.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Count {
+    int64_t solutions = 0;
+    int64_t placements = 0;
+};
+
+// The search step by step as first written: anchor, piece and orientation
+// counters, a fit test that reads the four cells, nothing precomputed.
+Count BaselineSolve() {
+    int32_t Anchor = 1, Piece = 1, Orientation = 0, Depth = 0;
+    bool used[PieceCount + 1] = {};
+    int32_t anchors[PieceCount + 1], pieces[PieceCount + 1], orientations[PieceCount + 1];
+    Count count;
+    LastAnchor = BoardHeight * RowStride;
+    bool stop = false;
+    auto NextPiece = [&] {
+        do ++Piece;
+        while (Piece <= PieceCount && used[Piece]);
+        Orientation = 0;
+    };
+    while (!stop) {
+        while (Anchor < LastAnchor && BoardCells[Anchor] != 0) ++Anchor;
+        bool fitted = false;
+        if (Anchor >= LastAnchor) {
+            ++count.solutions;
+        } else {
+            while (Piece <= PieceCount && !fitted) {
+                while (Orientation < OrientationCount[Piece] && !fitted) {
+                    ++Orientation;
+                    fitted = true;
+                    for (int i = 1; i <= 4; ++i)
+                        if (BoardCells[Anchor + PieceOffsets[Piece][Orientation][i]] != 0) {
+                            fitted = false;
+                            break;
+                        }
+                }
+                if (!fitted) NextPiece();
+            }
+        }
+        if (fitted) {
+            for (int k = 0; k < 5; ++k) BoardCells[Anchor + PieceOffsets[Piece][Orientation][k]] = Piece;
+            used[Piece] = true;
+            ++Depth;
+            ++count.placements;
+            anchors[Depth] = Anchor;
+            pieces[Depth] = Piece;
+            orientations[Depth] = Orientation;
+            Piece = 0;
+            NextPiece();
+        } else if (Depth <= 0) {
+            stop = true;
+        } else {
+            Orientation = orientations[Depth];
+            Piece = pieces[Depth];
+            Anchor = anchors[Depth];
+            --Depth;
+            used[Piece] = false;
+            for (int k = 0; k < 5; ++k) BoardCells[Anchor + PieceOffsets[Piece][Orientation][k]] = 0;
+        }
+    }
+    return count;
+}
+
+class CountingHost : public SolveHost {
+public:
+    void SolutionFound() override { ++SolutionCount; }
+};
+
+Count EngineSolve(SearchMode mode) {
+    CountingHost host;
+    Solve(host, mode);
+    return {SolutionCount, PlacementCount};
+}
+
+struct Board {
+    std::string name;
+    int catalogue = -1;    // index, or -1 for a board file
+    std::string file;      // board file under the bench's boards folder
+    bool allOrientations = false;
+    bool inTotal = true;   // one of the 22 boards whose total time is a target
+};
+
+// Puts the board into the grid, ready to search, as the window would.
+void Load(const Board& b) {
+    if (b.catalogue >= 0) {
+        LoadPuzzel(Puzzels[b.catalogue]);
+    } else {
+        std::ifstream in(std::string(QUINTARO_BENCH_BOARDS) + "/" + b.file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        EditGrid drawing;
+        std::string error;
+        if (!in || !ParseBoardText(text.str(), drawing, error)) {
+            std::fprintf(stderr, "quintaro-bench: cannot read %s %s\n", b.file.c_str(), error.c_str());
+            std::exit(2);
+        }
+        CropDrawing(drawing, MaxBoardSide);
+    }
+    AnalyseSymmetry();
+    if (b.allOrientations) {
+        SetDefaultOrientationsOfPiece10();
+        OrientationCount[10] = 8;
+    }
+}
+
+enum Mode { Baseline, Exact, Pruned, ModeCount };
+const char* ModeNames[ModeCount] = {"baseline", "exact", "pruned"};
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+const char* Usage =
+    "usage: quintaro-bench [--runs N] [--board TEXT]... [--mode baseline|exact|pruned]...\n"
+    "  --runs N      runs per board and mode; the table shows medians (default 1)\n"
+    "  --board TEXT  only the boards whose name contains TEXT\n"
+    "  --mode M      only these ways of searching\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int runs = 1;
+    std::vector<std::string> only;
+    bool modeOn[ModeCount] = {};
+    bool anyMode = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--runs" && i + 1 < argc) {
+            runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--board" && i + 1 < argc) {
+            only.push_back(argv[++i]);
+        } else if (a == "--mode" && i + 1 < argc) {
+            const std::string m = argv[++i];
+            bool known = false;
+            for (int k = 0; k < ModeCount; ++k)
+                if (m == ModeNames[k]) modeOn[k] = known = anyMode = true;
+            if (!known) {
+                std::fputs(Usage, stderr);
+                return 2;
+            }
+        } else {
+            std::fputs(Usage, stderr);
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    if (!anyMode) std::fill(std::begin(modeOn), std::end(modeOn), true);
+
+    InitPieces();
+    std::vector<Board> boards;
+    for (int i = 1; i <= 18 && i <= LastPuzzel; ++i) boards.push_back({Puzzels[i].Name, i, "", false, true});
+    for (const char* f : {"rectangle-10x6.txt", "rectangle-12x5.txt", "rectangle-15x4.txt", "rectangle-20x3.txt"}) {
+        std::string name = f;
+        name = name.substr(0, name.size() - 4) + " (wide)";
+        boards.push_back({name, -1, f, false, true});
+    }
+    boards.push_back({"6x10 all orientations", 4, "", true, false});
+
+    std::printf("%-26s %9s %12s %11s %10s %10s %10s %8s %8s\n", "board", "solutions", "placements", "pruned pl.",
+                "baseline s", "exact s", "pruned s", "base/ex", "base/pr");
+    double total[ModeCount] = {};
+    bool complete[ModeCount] = {true, true, true};
+    for (const Board& b : boards) {
+        if (!only.empty() && std::none_of(only.begin(), only.end(), [&](const std::string& t) {
+                return b.name.find(t) != std::string::npos;
+            }))
+            continue;
+        std::vector<double> times[ModeCount];
+        Count counts[ModeCount];
+        for (int run = 0; run < runs; ++run)
+            for (int m = 0; m < ModeCount; ++m) {
+                if (!modeOn[m]) continue;
+                Load(b);
+                const auto started = Clock::now();
+                counts[m] = m == Baseline ? BaselineSolve() : EngineSolve(m == Exact ? SearchMode::ExactSteps
+                                                                                   : SearchMode::Pruned);
+                times[m].push_back(std::chrono::duration<double>(Clock::now() - started).count());
+            }
+        double t[ModeCount];
+        for (int m = 0; m < ModeCount; ++m) {
+            t[m] = Median(times[m]);
+            if (b.inTotal) total[m] += t[m];
+            if (b.inTotal && !modeOn[m]) complete[m] = false;
+        }
+        // Any difference between the ways of searching is a fault, not noise.
+        const int first = modeOn[Baseline] ? Baseline : modeOn[Exact] ? Exact : Pruned;
+        bool agree = true;
+        for (int m = 0; m < ModeCount; ++m)
+            if (modeOn[m] && counts[m].solutions != counts[first].solutions) agree = false;
+        if (modeOn[Baseline] && modeOn[Exact] && counts[Baseline].placements != counts[Exact].placements)
+            agree = false;
+        const Count& plain = modeOn[Baseline] ? counts[Baseline] : counts[Exact];
+        auto secs = [&](int m) { return modeOn[m] ? std::to_string(t[m]).substr(0, 7) : std::string("-"); };
+        auto ratio = [&](int m) {
+            if (!modeOn[Baseline] || !modeOn[m] || t[m] <= 0) return std::string("-");
+            char s[32];
+            std::snprintf(s, sizeof s, "%.1f", t[Baseline] / t[m]);
+            return std::string(s);
+        };
+        std::printf("%-26s %9lld %12s %11s %10s %10s %10s %8s %8s%s\n", b.name.c_str(),
+                    static_cast<long long>(counts[first].solutions),
+                    modeOn[Baseline] || modeOn[Exact] ? std::to_string(plain.placements).c_str() : "-",
+                    modeOn[Pruned] ? std::to_string(counts[Pruned].placements).c_str() : "-", secs(Baseline).c_str(),
+                    secs(Exact).c_str(), secs(Pruned).c_str(), ratio(Exact).c_str(), ratio(Pruned).c_str(),
+                    agree ? "" : "  MISMATCH");
+        std::fflush(stdout);
+    }
+    if (only.empty()) {
+        std::printf("%-26s %9s %12s %11s", "22 boards together", "", "", "");
+        for (int m = 0; m < ModeCount; ++m)
+            std::printf(" %10s", complete[m] ? std::to_string(total[m]).substr(0, 7).c_str() : "-");
+        std::printf("\n");
+    }
+
+    // Boards no set of pieces can cover: the pruned search must give up at
+    // once (the plain one would run for hours on the first).
+    if (modeOn[Pruned] && only.empty()) {
+        std::printf("\nboards that cannot be covered, pruned search:\n");
+        const std::vector<std::pair<std::string, std::vector<std::string>>> hopeless = {
+            {"20x20 rectangle", {}},
+            {"61 squares", {"...........", "...........", "...........", "...........", "...........", "......"}},
+            {"59 squares", {"...........", "...........", "...........", "...........", "...........", "...."}},
+        };
+        for (const auto& [name, rows] : hopeless) {
+            if (rows.empty()) {
+                LoadPuzzel(Puzzels[0]);
+            } else {
+                std::string text;
+                for (const std::string& r : rows) text += r + "\n";
+                EditGrid drawing;
+                std::string error;
+                ParseBoardText(text, drawing, error);
+                CropDrawing(drawing, MaxBoardSide);
+            }
+            AnalyseSymmetry();
+            std::vector<double> times;
+            Count c;
+            for (int run = 0; run < std::max(runs, 5); ++run) {
+                const auto started = Clock::now();
+                c = EngineSolve(SearchMode::Pruned);
+                times.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+            }
+            std::printf("%-26s %9lld solutions %8lld placements %10.3f ms\n", name.c_str(),
+                        static_cast<long long>(c.solutions), static_cast<long long>(c.placements),
+                        1000 * Median(times));
+        }
+    }
+    return 0;
+}
