@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Shared by run.sh and test.sh: installs what is missing and builds.
-# Sourced, not run: it sets QUINTARO_ROOT and QUINTARO_BUILD.
+# Sourced, not run: it sets QUINTARO_ROOT, QUINTARO_BUILD and QUINTARO_ASAN_BUILD.
 
 QUINTARO_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QUINTARO_BUILD=${QUINTARO_BUILD:-$QUINTARO_ROOT/build}
+QUINTARO_ASAN_BUILD=${QUINTARO_ASAN_BUILD:-$QUINTARO_ROOT/build-asan}
 
-# Debian packages the build, the tests and the program need.
+# Debian packages the build, the tests and the program need. clang with its
+# runtime libraries builds the sanitizer and fuzzing build of the tests; llvm
+# brings the symbolizer that puts file and line into the sanitizers' reports.
 QUINTARO_PACKAGES=(
   cmake g++ make ninja-build pkg-config
   libgtest-dev
+  clang libclang-rt-dev llvm
   qt6-base-dev libgl-dev
   xvfb xauth xdotool x11-utils
 )
@@ -37,4 +41,13 @@ quintaro_build() {
   local dir=${1:-$QUINTARO_BUILD}; shift || true
   cmake -S "$QUINTARO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null &&
     cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# The engine, the command-line solver, their tests and the fuzz targets, built
+# by clang with AddressSanitizer and UndefinedBehaviorSanitizer. No window
+# program: the checks are for our own code, and Qt's libraries are not built
+# with the sanitizers.
+quintaro_build_sanitized() {
+  quintaro_build "$QUINTARO_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DQUINTARO_UI=OFF -DQUINTARO_SANITIZE=ON
 }
