@@ -15,6 +15,9 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("quintaro");
     QApplication::setApplicationVersion("1.0");
+    // Ties the windows to the installed menu entry and icon where the desktop
+    // goes by the desktop file's name (Wayland) rather than the window class.
+    QApplication::setDesktopFileName("org.quintaro.Quintaro");
 
     CreateForm(frmQuintaro);
     CreateForm(frmHoera);
