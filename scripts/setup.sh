@@ -9,12 +9,17 @@ QUINTARO_ASAN_BUILD=${QUINTARO_ASAN_BUILD:-$QUINTARO_ROOT/build-asan}
 # Debian packages the build, the tests and the program need. clang with its
 # runtime libraries builds the sanitizer and fuzzing build of the tests; llvm
 # brings the symbolizer that puts file and line into the sanitizers' reports.
+# The end-to-end test drives the installed program on a virtual display (xvfb,
+# xdotool, imagemagick for the screenshots, libx11-dev for its close helper);
+# appstream and desktop-file-utils check the installed metadata; dpkg-dev
+# computes the Debian package's dependencies.
 QUINTARO_PACKAGES=(
   cmake g++ make ninja-build pkg-config
   libgtest-dev
   clang libclang-rt-dev llvm
   qt6-base-dev libgl-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev
+  appstream desktop-file-utils dpkg-dev
 )
 
 quintaro_install() {
@@ -50,4 +55,28 @@ quintaro_build() {
 quintaro_build_sanitized() {
   quintaro_build "$QUINTARO_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DQUINTARO_UI=OFF -DQUINTARO_SANITIZE=ON
+}
+
+# The Debian package, from the normal build, checked without installing it:
+# unpacked, its solver must give the 5x12 rectangle's count, and the menu
+# entry and the icon must be where the desktop looks for them.
+quintaro_package() {
+  local dir=${1:-$QUINTARO_BUILD} deb unpacked count
+  rm -f "$dir"/quintaro_*.deb
+  local log="$dir/cpack.log"
+  (cd "$dir" && cpack -G DEB) >"$log" 2>&1 || { cat "$log" >&2; return 1; }
+  deb=$(ls "$dir"/quintaro_*.deb)
+  unpacked=$(mktemp -d)
+  dpkg-deb -x "$deb" "$unpacked"
+  count=$("$unpacked/usr/bin/quintaro-solve" 3 --quiet)
+  local ok=true file
+  [ "$count" = 1010 ] || { echo "the packaged quintaro-solve counts $count, not 1010" >&2; ok=false; }
+  for file in usr/bin/quintaro usr/share/applications/org.quintaro.Quintaro.desktop \
+    usr/share/icons/hicolor/48x48/apps/org.quintaro.Quintaro.png \
+    usr/share/icons/hicolor/scalable/apps/org.quintaro.Quintaro.svg; do
+    [ -e "$unpacked/$file" ] || { echo "the package lacks /$file" >&2; ok=false; }
+  done
+  [ -n "$(dpkg-deb -f "$deb" Depends)" ] || { echo "the package has no dependencies" >&2; ok=false; }
+  rm -rf "$unpacked"
+  $ok && echo "$deb"
 }

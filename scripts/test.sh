@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: first under the
-# sanitizers, then the normal build, whose ctest summary closes the output.
+# sanitizers, then the Debian package, then the normal build, whose ctest
+# summary closes the output.
 set -euo pipefail
 source "$(dirname "$0")/setup.sh"
 
@@ -13,6 +14,9 @@ quintaro_build_sanitized
 echo "== Tests under the sanitizers"
 (cd "$QUINTARO_ASAN_BUILD" &&
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure --parallel "$(nproc)")
+
+echo "== Debian package"
+quintaro_package
 
 echo "== Tests"
 cd "$QUINTARO_BUILD"

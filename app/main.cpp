@@ -1,0 +1,33 @@
+// Start-up: the engine first, then the three windows in their fixed order,
+// then the event loop until the main window closes.
+#include <QApplication>
+
+#include "EditVeld.h"
+#include "hoera.h"
+#include "platform.h"
+#include "puzzel.h"
+#include "stukjes.h"
+
+int main(int argc, char* argv[]) {
+    // The piece table and the catalogue exist before any window is made.
+    InitPieces();
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("quintaro");
+    QApplication::setApplicationVersion("1.0");
+    // Ties the windows to the installed menu entry and icon where the desktop
+    // goes by the desktop file's name (Wayland) rather than the window class.
+    QApplication::setDesktopFileName("org.quintaro.Quintaro");
+
+    CreateForm(frmQuintaro);
+    CreateForm(frmHoera);
+    CreateForm(frmEdit);
+
+    frmQuintaro->show();
+    const int result = QApplication::exec();
+
+    delete frmEdit;
+    delete frmHoera;
+    delete frmQuintaro;
+    return result;
+}

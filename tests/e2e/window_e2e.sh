@@ -1,0 +1,186 @@
+#!/usr/bin/env bash
+# The installed program end to end: installs the build into a scratch prefix,
+# starts bin/quintaro on a virtual X display and drives it with real mouse and
+# key events. It checks the empty "5x12 rectangle" at start-up, ticks
+# "Non-stop processing", presses "Start", answers "Ready", looks for the new
+# solution label and picture, closes the window and expects exit status 0.
+#
+# usage: window_e2e.sh CMAKE BUILD_DIR CLOSE_WINDOW
+# CLOSE_WINDOW is the helper that sends a window manager's close request.
+set -euo pipefail
+
+if [ -z "${QUINTARO_E2E_UNDER_X:-}" ]; then
+  missing=()
+  for tool in xvfb-run xauth xdotool import convert; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "FAIL: ${missing[*]} not found (scripts/setup.sh installs them)" >&2
+    exit 1
+  fi
+  # A random first display number keeps tests started at the same moment
+  # from racing for the same free display.
+  export QUINTARO_E2E_UNDER_X=1
+  exec xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+
+cmake=$1 build=$2 close_window=$3
+work=$(mktemp -d)
+pid=
+cleanup() {
+  if running; then kill "$pid"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program is running and not yet a zombie (kill -0 succeeds on those).
+running() {
+  local state
+  [ -n "$pid" ] && state=$(cut -d' ' -f3 "/proc/$pid/stat" 2>/dev/null) && [ "$state" != Z ]
+}
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -f "$work/shot.png" ]; then
+    cp "$work/shot.png" "$build/window_e2e-failure.png"
+    echo "last screenshot: $build/window_e2e-failure.png" >&2
+  fi
+  if [ -s "$work/log" ]; then
+    echo "quintaro's output:" >&2
+    cat "$work/log" >&2
+  fi
+  exit 1
+}
+
+# wait_for SECONDS COMMAND...: repeats COMMAND until it succeeds; false when
+# the time is up. Fails at once if the program has ended.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    running || fail "quintaro ended unexpectedly"
+    [ $SECONDS -lt $deadline ] || return 1
+    sleep 0.2
+  done
+}
+
+shot() { import -silent -window "$main" "$work/shot.png"; }
+
+# pixels X,Y...: the colours of the last screenshot at those points of the
+# window, as hex RGB, one line.
+pixels() {
+  local format="" point
+  for point in "$@"; do format+="%[hex:u.p{$point}] "; done
+  convert "$work/shot.png" -format "${format% }" info:
+}
+
+# at LEFT TOP X,Y...: the points X,Y of a picture at (LEFT, TOP).
+at() {
+  local left=$1 top=$2 point
+  shift 2
+  for point in "$@"; do echo "$((left + ${point%,*})),$((top + ${point#*,}))"; done
+}
+
+# The empty 5 x 12 picture at (LEFT, TOP): 102 x 242 pixels, a one-pixel black
+# frame, white inside with no line between squares, and the window's own
+# background just outside the frame.
+empty_picture_ok() {
+  local left=$1 top=$2 frame inside outside
+  frame=$(pixels $(at "$left" "$top" 0,0 101,0 0,241 101,241 50,0 0,120 101,120 50,241))
+  inside=$(pixels $(at "$left" "$top" 1,1 100,1 1,240 100,240 20,20 40,120 60,140 80,220))
+  outside=$(pixels $(at "$left" "$top" -1,-1 102,120 50,242))
+  [ "$frame" = "$(echo 000000{,,,,,,,})" ] &&
+    [ "$inside" = "$(echo FFFFFF{,,,,,,,})" ] &&
+    [[ ! "$outside" =~ 000000|FFFFFF ]]
+}
+
+# The live picture and the solution picture, where the window puts them for
+# a 5 x 12 board.
+start_screen_ok() { shot && empty_picture_ok 32 116 && empty_picture_ok 174 116; }
+
+# The solution label, 161 x 22 pixels at (232, 87), as a checksum.
+label_sum() { convert "$work/shot.png" -crop 161x22+232+87 +repage rgb:- | md5sum; }
+
+"$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
+[ -x "$work/prefix/bin/quintaro" ] || fail "the install put no bin/quintaro into the prefix"
+
+export QT_QPA_PLATFORM=xcb
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+"$work/prefix/bin/quintaro" >"$work/log" 2>&1 &
+pid=$!
+
+# The program's mapped top-level windows. xdotool's own --pid filter also
+# lets through windows that carry no process id at all, such as the root.
+windows() {
+  local w
+  for w in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    [ "$(xdotool getwindowpid "$w" 2>/dev/null)" = "$pid" ] && echo "$w"
+  done
+  return 0
+}
+
+main=
+find_main() { main=$(windows | head -1) && [ -n "$main" ]; }
+wait_for 30 find_main || fail "no window appeared"
+title=$(xdotool getwindowname "$main")
+[ "$title" = "5x12 rectangle" ] || fail "the window's title is '$title', not '5x12 rectangle'"
+
+wait_for 20 start_screen_ok ||
+  fail "no empty 5x12 pictures at (32, 116) and (174, 116); top-left corners, frame and inside:" \
+    "$(pixels $(at 32 116 0,0 1,1)), $(pixels $(at 174 116 0,0 1,1))"
+label_before=$(label_sum)
+
+# "Non-stop processing" at (280, 27), 137 x 17; "Start" at (93, 64), 49 x 41.
+xdotool mousemove --window "$main" 320 35 click 1
+xdotool mousemove --window "$main" 117 84 click 1
+# Away from the buttons, so that nothing stays under the mouse.
+xdotool mousemove --window "$main" 400 420
+
+# The modal box at the end of the search. The solution dialog instead means
+# the non-stop box did not get ticked.
+box=
+find_box() {
+  local w type
+  for w in $(windows); do
+    [ "$w" != "$main" ] || continue
+    type=$(xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null) || continue
+    [[ "$type" == *_NET_WM_WINDOW_TYPE_DIALOG* ]] || continue
+    box=$w
+    return 0
+  done
+  return 1
+}
+wait_for 120 find_box || fail "no message box within 120 s of pressing Start"
+[ "$(xdotool getwindowname "$box")" != "Solution!" ] ||
+  fail "the solution dialog opened: the click did not tick \"Non-stop processing\""
+
+# No window manager gives the box the keyboard, so the test does.
+box_gone() { ! windows | grep -qx "$box"; }
+answered=false
+for _ in 1 2 3 4 5; do
+  xdotool windowfocus "$box" 2>/dev/null || true
+  xdotool key Return
+  if wait_for 3 box_gone; then
+    answered=true
+    break
+  fi
+done
+$answered || fail "Enter did not close the \"Ready\" box"
+
+shot
+[ "$(label_sum)" != "$label_before" ] || fail "the solution label at (232, 87) did not change"
+corner=$(pixels 184,126)
+[ "$corner" != FFFFFF ] || fail "no solution on the solution picture: its first square is still white"
+
+"$close_window" "$main"
+deadline=$((SECONDS + 30))
+while running; do
+  [ $SECONDS -lt $deadline ] || fail "the program did not end within 30 s of closing its window"
+  sleep 0.2
+done
+status=0
+wait "$pid" || status=$?
+pid=
+[ $status -eq 0 ] || fail "exit status $status after closing the window"
+echo "window end to end: start-up picture, non-stop search, Ready, new solution, exit 0"

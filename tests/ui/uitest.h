@@ -1,0 +1,152 @@
+// Shared by the window tests: starting the program's windows the way main
+// does, and a driver that answers the modal windows the program opens, as a
+// user would, while recording what each one showed.
+#pragma once
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "EditVeld.h"
+#include "hoera.h"
+#include "platform.h"
+#include "puzzel.h"
+#include "solver.h"
+#include "stukjes.h"
+
+namespace uitest {
+
+// The offscreen platform warns at every fixed-size window; the warning says
+// nothing about the program.
+inline void QuietPlatformWarnings() {
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
+        if (text.contains("propagateSizeHints")) return;
+        if (previous) previous(type, context, text);
+    });
+}
+
+// The three windows in start-up order, the main one on screen.
+inline void StartWindows() {
+    CreateForm(frmQuintaro);
+    CreateForm(frmHoera);
+    CreateForm(frmEdit);
+    frmQuintaro->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmQuintaro));
+}
+
+inline void CloseWindows() {
+    delete frmEdit;
+    delete frmHoera;
+    delete frmQuintaro;
+}
+
+// What a message box showed, and the state of the window when it came up.
+struct Box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    bool busyCursor;    // the hourglass was still on
+    bool startEnabled;  // "Start" was back
+    bool saveActive;    // a solutions file was still open
+};
+
+inline bool BusyCursor() {
+    return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+}
+
+// Picks the list entry with this name as a user would, through the list.
+inline void PickBoard(const QString& name) {
+    QComboBox* list = frmQuintaro->cmbPuzzels;
+    const int index = list->findText(name);
+    QVERIFY2(index >= 0, qPrintable(name));
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
+
+inline void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+/*
+ * Watches for modal windows and answers each one once per showing: message
+ * boxes with OK (or Yes, for the overwrite question), the save dialog and the
+ * solution dialog through the handlers below. Answers are queued rather than
+ * given inside the timer, so a window that the answer itself opens (the
+ * overwrite question inside the save dialog) is answered too.
+ */
+class ModalDriver : public QObject {
+public:
+    QList<Box> boxes;
+    int hoeraShown = 0;
+    int saveDialogShown = 0;
+    int editShown = 0;
+    // Default: cancel the save dialog, "Next" in the solution dialog, Cancel
+    // in the editor.
+    std::function<void(QFileDialog&)> onSaveDialog = [](QFileDialog& d) { d.reject(); };
+    std::function<void(TfrmHoera&)> onHoera = [](TfrmHoera& d) { Click(d.cmdOk); };
+    std::function<void(TfrmEdit&)> onEdit = [](TfrmEdit& d) { Click(d.cmdCancel); };
+
+    ModalDriver() {
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+        timer_.start(5);
+    }
+
+    QStringList Texts() const {
+        QStringList texts;
+        for (const Box& b : boxes) texts << b.text;
+        return texts;
+    }
+
+private:
+    void Tick() {
+        handled_.removeIf([](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || handled_.contains(modal)) return;
+        handled_.append(modal);
+        QPointer<QWidget> target(modal);
+        QMetaObject::invokeMethod(
+            this, [this, target] { if (target) Answer(*target); }, Qt::QueuedConnection);
+    }
+
+    void Answer(QWidget& modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
+            boxes.append({box->windowTitle(), box->text(), box->icon(), BusyCursor(),
+                          frmQuintaro && frmQuintaro->cmdStart->isEnabled(), SaveActive});
+            QAbstractButton* answer = box->button(QMessageBox::Ok);
+            if (!answer) answer = box->button(QMessageBox::Yes);
+            if (answer) Click(answer);
+            else box->accept();
+        } else if (auto* save = qobject_cast<QFileDialog*>(&modal)) {
+            ++saveDialogShown;
+            onSaveDialog(*save);
+        } else if (auto* hoera = qobject_cast<TfrmHoera*>(&modal)) {
+            ++hoeraShown;
+            onHoera(*hoera);
+        } else if (auto* edit = qobject_cast<TfrmEdit*>(&modal)) {
+            ++editShown;
+            onEdit(*edit);
+        }
+    }
+
+    QTimer timer_;
+    QList<QPointer<QWidget>> handled_;
+};
+
+// Types a file name into the save dialog and presses Enter, as a user would.
+inline void TypeFileName(QFileDialog& dialog, const QString& name) {
+    auto* edit = dialog.findChild<QLineEdit*>("fileNameEdit");
+    QVERIFY(edit);
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+}  // namespace uitest

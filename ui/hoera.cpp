@@ -1,0 +1,80 @@
+#include "hoera.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "puzzel.h"
+#include "solver.h"
+
+TfrmHoera* frmHoera = nullptr;
+
+namespace {
+
+QFont DialogFont(int pixels, bool bold) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QPushButton* Button(QWidget* parent, const QString& caption, QRect place) {
+    auto* button = new QPushButton(caption, parent);
+    button->setGeometry(place);
+    button->setDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TfrmHoera::TfrmHoera() : QDialog(nullptr) {
+    // A fixed dialog frame with no title-bar buttons, above every other window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    setWindowTitle("Solution!");
+    setModal(true);
+    setFont(DialogFont(11, false));
+    setFixedSize(185, 108);
+
+    lblOplNr = new TLabel("Opl.", this, false);
+    lblOplNr->setFont(DialogFont(13, true));
+    lblOplNr->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblOplNr->setGeometry(0, 0, 185, 16);
+    chbNonStop = new QCheckBox("Non-stop processing", this);
+    chbNonStop->setGeometry(16, 40, 169, 17);
+    cmdOk = Button(this, "Next", QRect(17, 64, 65, 33));
+    cmdCancel = Button(this, "Stop", QRect(105, 64, 65, 33));
+
+    setTabOrder(cmdOk, chbNonStop);
+    setTabOrder(chbNonStop, cmdCancel);
+
+    connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOkClick(cmdOk); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(cmdCancel); });
+    connect(chbNonStop, &QCheckBox::stateChanged, this, [this] { chbNonStopClick(chbNonStop); });
+}
+
+TfrmHoera::~TfrmHoera() {
+    if (frmHoera == this) frmHoera = nullptr;
+}
+
+void TfrmHoera::cmdOkClick(QObject*) { close(); }
+
+void TfrmHoera::cmdCancelClick(QObject*) {
+    StopRequested = true;
+    close();
+}
+
+void TfrmHoera::chbNonStopClick(QObject*) {
+    if (frmQuintaro) frmQuintaro->chbNonStop->setCheckState(chbNonStop->checkState());
+}
+
+void TfrmHoera::keyPressEvent(QKeyEvent* event) {
+    // Neither button is the cancel button, so Esc answers nothing: the search
+    // waits for Next or Stop.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

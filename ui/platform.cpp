@@ -1,0 +1,206 @@
+#include "platform.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <algorithm>
+#include <cstdlib>
+
+#include "solver.h"
+
+// ---------------------------------------------------------------- canvas
+
+void TCanvas::Pixel(int x, int y, QRgb colour) {
+    QImage& s = owner_.surface_;
+    if (x < 0 || y < 0 || x >= s.width() || y >= s.height()) return;
+    reinterpret_cast<QRgb*>(s.scanLine(y))[x] = colour;
+}
+
+void TCanvas::Fill(int left, int top, int right, int bottom, QRgb colour, bool hatch) {
+    QImage& s = owner_.surface_;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, s.width());
+    bottom = std::min(bottom, s.height());
+    if (left >= right || top >= bottom) return;
+    for (int y = top; y < bottom; ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(s.scanLine(y));
+        if (!hatch) {
+            std::fill(row + left, row + right, colour);
+            continue;
+        }
+        for (int x = left; x < right; ++x)
+            if (OnDiagCross(x, y)) row[x] = colour;
+    }
+    owner_.Changed(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
+}
+
+void TCanvas::FillRect(int left, int top, int right, int bottom) {
+    Fill(left, top, right, bottom, BrushColor, BrushStyle == TBrushStyle::DiagCross);
+}
+
+void TCanvas::Rectangle(int left, int top, int right, int bottom) {
+    if (left >= right || top >= bottom) return;
+    Fill(left, top, right, top + 1, PenColor, false);
+    Fill(left, bottom - 1, right, bottom, PenColor, false);
+    Fill(left, top, left + 1, bottom, PenColor, false);
+    Fill(right - 1, top, right, bottom, PenColor, false);
+    FillRect(left + 1, top + 1, right - 1, bottom - 1);
+}
+
+void TCanvas::Line(int x1, int y1, int x2, int y2) {
+    // Bresenham, stopping before the end point.
+    const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1, y = y1;
+    QRect touched;
+    while (x != x2 || y != y2) {
+        Pixel(x, y, PenColor);
+        touched |= QRect(x, y, 1, 1);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    touched &= QRect(QPoint(0, 0), owner_.surface_.size());
+    if (!touched.isEmpty()) owner_.Changed(touched);
+}
+
+// ---------------------------------------------------------------- picture
+
+TPicture::TPicture(QWidget* parent) : QWidget(parent), canvas_(*this) {}
+
+TCanvas& TPicture::Canvas() {
+    const QSize need = surface_.size().expandedTo(size());
+    if (surface_.isNull() || need != surface_.size()) {
+        QImage grown(need, QImage::Format_RGB32);
+        grown.fill(Qt::white);
+        if (!surface_.isNull()) {
+            QPainter p(&grown);
+            p.drawImage(0, 0, surface_);
+        }
+        surface_ = std::move(grown);
+    }
+    return canvas_;
+}
+
+void TPicture::Changed(const QRect& area) {
+    dirty_ |= area;
+    // One queued update per batch of drawing: the change shows when events
+    // are next handled, unless Repaint shows it first.
+    if (!updatePosted_) {
+        updatePosted_ = true;
+        QMetaObject::invokeMethod(this, &TPicture::ShowChanges, Qt::QueuedConnection);
+    }
+}
+
+void TPicture::ShowChanges() {
+    updatePosted_ = false;
+    if (dirty_.isEmpty()) return;
+    update(dirty_);
+    dirty_ = QRect();
+}
+
+void TPicture::Repaint() {
+    if (dirty_.isEmpty()) {
+        repaint();
+        return;
+    }
+    const QRect area = dirty_;
+    dirty_ = QRect();
+    repaint(area);
+}
+
+void TPicture::paintEvent(QPaintEvent* event) {
+    if (surface_.isNull()) return;
+    const QRect area = event->rect() & QRect(QPoint(0, 0), surface_.size());
+    if (area.isEmpty()) return;
+    QPainter p(this);
+    p.drawImage(area.topLeft(), surface_, area);
+}
+
+// ---------------------------------------------------------------- label
+
+TLabel::TLabel(const QString& text, QWidget* parent, bool autoSize) : QLabel(text, parent), AutoSize(autoSize) {}
+
+void TLabel::SetCaption(const QString& text) {
+    setText(text);
+    if (AutoSize) adjustSize();
+}
+
+// ---------------------------------------------------------------- application
+
+namespace {
+
+QString& Title() {
+    static QString title;
+    return title;
+}
+
+int16_t CurrentCursor = crDefault;
+
+QWidget* BoxParent() {
+    QWidget* w = QApplication::activeModalWidget();
+    return w ? w : QApplication::activeWindow();
+}
+
+void Box(QMessageBox::Icon icon, const QString& text) {
+    QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, BoxParent());
+    box.exec();
+}
+
+}  // namespace
+
+QString ApplicationTitle() {
+    if (Title().isEmpty()) return QCoreApplication::applicationName();
+    return Title();
+}
+
+void SetApplicationTitle(const QString& title) { Title() = title; }
+
+void ShowMessage(const QString& text) { Box(QMessageBox::NoIcon, text); }
+
+void ShowError(const QString& text) { Box(QMessageBox::Critical, text); }
+
+int16_t ScreenCursor() { return CurrentCursor; }
+
+void SetScreenCursor(int16_t cursor) {
+    if (cursor == CurrentCursor) return;
+    if (CurrentCursor != crDefault) QApplication::restoreOverrideCursor();
+    if (cursor == crHourGlass) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (cursor != crDefault) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    CurrentCursor = cursor;
+}
+
+void ProcessMessages() { QCoreApplication::processEvents(); }
+
+int ShowModal(QDialog& dialog, const QWidget* centreOn) {
+    if (centreOn) {
+        const QSize size = dialog.frameGeometry().size();
+        dialog.move(centreOn->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+    }
+    return dialog.exec();
+}
+
+void SetOuterSize(QWidget& window, int width, int height) {
+    window.setProperty("outerSize", QSize(width, height));
+    ApplyOuterSize(window);
+}
+
+void ApplyOuterSize(QWidget& window) {
+    const QSize outer = window.property("outerSize").toSize();
+    if (!outer.isValid()) return;
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    const QSize client = outer - frame;
+    if (window.size() != client || window.minimumSize() != client || window.maximumSize() != client)
+        window.setFixedSize(client);
+}

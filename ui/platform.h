@@ -1,0 +1,134 @@
+// A thin layer over Qt that gives the windows the few platform services they
+// were designed around: pictures with an off-screen surface and a canvas with
+// exact pixel rules, labels that size to their text, modal message boxes
+// titled with the application title, the application-wide cursor, letting
+// pending events through, and creating a form with its creation handler.
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+
+class QDialog;
+
+enum class TBrushStyle { Solid, DiagCross };
+
+class TPicture;
+
+/*
+ * Drawing on a picture's surface. The rules are those of the classic raster
+ * canvas, pixel for pixel and without anti-aliasing:
+ *   FillRect(l, t, r, b)   paints l <= x < r, t <= y < b with the brush;
+ *   Rectangle(l, t, r, b)  pen on the outermost ring of that area, brush inside;
+ *   Line(x1, y1, x2, y2)   pen from the first point, included, to the second,
+ *                          excluded.
+ * A solid brush paints every pixel; the diagonal cross-hatch paints only the
+ * pixels on its 45-degree lines and leaves the others as they were. Whatever
+ * falls outside the surface is lost.
+ */
+class TCanvas {
+public:
+    QRgb PenColor = 0xff000000;
+    QRgb BrushColor = 0xffffffff;
+    TBrushStyle BrushStyle = TBrushStyle::Solid;
+
+    void FillRect(int left, int top, int right, int bottom);
+    void Rectangle(int left, int top, int right, int bottom);
+    void Line(int x1, int y1, int x2, int y2);
+
+private:
+    friend class TPicture;
+    explicit TCanvas(TPicture& owner) : owner_(owner) {}
+    void Fill(int left, int top, int right, int bottom, QRgb colour, bool hatch);
+    void Pixel(int x, int y, QRgb colour);
+    TPicture& owner_;
+};
+
+// True for the pixels that the diagonal cross-hatch paints: two families of
+// 45-degree lines, 8 pixels apart, fixed to the surface's origin.
+inline bool OnDiagCross(int x, int y) { return ((x + y) & 7) == 0 || ((x - y) & 7) == 0; }
+
+/*
+ * A picture control: shows its off-screen surface at its top-left corner,
+ * unscaled; any part of the control beyond the surface shows the window
+ * behind it. The surface is made at the first drawing and grows, never
+ * shrinks, whenever the control has been made larger than it, so a board of
+ * any size is drawn whole while the pictures of smaller boards stay as they
+ * were. Drawing marks the surface changed; the change shows at the next paint,
+ * or at once with Repaint.
+ */
+class TPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPicture(QWidget* parent);
+
+    // The canvas, with a surface at least as large as the control.
+    TCanvas& Canvas();
+    // The surface as drawn so far (null before the first drawing).
+    const QImage& Surface() const { return surface_; }
+    // Paints what was drawn since the last paint, before returning.
+    void Repaint();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    friend class TCanvas;
+    void Changed(const QRect& area);
+    void ShowChanges();
+
+    QImage surface_;
+    TCanvas canvas_;
+    QRect dirty_;
+    bool updatePosted_ = false;
+};
+
+// A label that can size itself to its text, as the classic label does.
+class TLabel : public QLabel {
+    Q_OBJECT
+public:
+    TLabel(const QString& text, QWidget* parent, bool autoSize);
+    void SetCaption(const QString& text);
+    bool AutoSize;
+};
+
+// The application title: the name of the running program as the desktop lists
+// it, and the title of every message box. Defaults to the program's name.
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// A modal box with the text and an OK button; returns when acknowledged.
+void ShowMessage(const QString& text);
+// The box for an error that ended an action: same as ShowMessage, with the
+// error icon.
+void ShowError(const QString& text);
+
+// The application-wide mouse cursor, in the classic cursor values (crDefault,
+// crHourGlass). Setting it overrides the cursor over every window.
+int16_t ScreenCursor();
+void SetScreenCursor(int16_t cursor);
+
+// Lets pending events through: clicks, timers, repaints.
+void ProcessMessages();
+
+// Shows a dialog modally, centred on `centreOn` when given; returns when it
+// closes.
+int ShowModal(QDialog& dialog, const QWidget* centreOn = nullptr);
+
+// Sets a top-level window's size including its frame and title bar. The
+// platform reports the frame only once the window is on screen, so call it
+// again then (ApplyOuterSize) to keep the outer size exact.
+void SetOuterSize(QWidget& window, int width, int height);
+void ApplyOuterSize(QWidget& window);
+
+// Creates a form the classic way: the program-wide reference is set first,
+// then the creation handler runs, so the handler can already reach the form
+// through it.
+template <class Form>
+void CreateForm(Form*& reference) {
+    reference = new Form;
+    if constexpr (requires { reference->FormCreate(nullptr); }) reference->FormCreate(nullptr);
+}

@@ -1,0 +1,389 @@
+#include "puzzel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QToolButton>
+#include <exception>
+
+#include "EditVeld.h"
+#include "glyphs.h"
+#include "hoera.h"
+#include "solver.h"
+#include "stukjes.h"
+
+TfrmQuintaro* frmQuintaro = nullptr;
+bool SaveActive = false;
+TextFile SolutionFile;
+
+// clang-format off
+const QRgb PieceColours[13] = {
+    qRgb(255, 255, 255),  // 0 free: white
+    qRgb(  0, 255, 255),  // aqua
+    qRgb(  0,   0, 255),  // blue
+    qRgb(128, 128, 128),  // grey
+    qRgb(255,   0, 255),  // fuchsia
+    qRgb(  0, 128,   0),  // green
+    qRgb(  0, 255,   0),  // lime
+    qRgb(192, 192, 192),  // silver
+    qRgb(128,   0,   0),  // maroon
+    qRgb(128,   0, 128),  // purple
+    qRgb(255,   0,   0),  // red
+    qRgb(255, 255,   0),  // yellow
+    qRgb(  0,   0, 128),  // navy
+};
+// clang-format on
+
+namespace {
+
+constexpr QRgb Black = qRgb(0, 0, 0);
+constexpr QRgb White = qRgb(255, 255, 255);
+constexpr int SquarePixels = 20;
+constexpr int MinWindowWidth = 440;
+constexpr int PictureGap = 40;
+
+int PictureWidth() { return BoardWidth * SquarePixels + 2; }
+int PictureHeight() { return BoardHeight * SquarePixels + 2; }
+
+// What the engine shows outside a search: the caption, the symmetry class and
+// the odd message.
+class TWindowView : public EngineView {
+public:
+    void SetCaption(const std::string& text) override {
+        if (frmQuintaro) frmQuintaro->setWindowTitle(QString::fromStdString(text));
+    }
+    void SetSymmetryText(const std::string& text) override {
+        if (frmQuintaro) frmQuintaro->lblSyms->SetCaption(QString::fromStdString(text));
+    }
+    void ShowMessage(const std::string& text) override { ::ShowMessage(QString::fromStdString(text)); }
+};
+
+TWindowView WindowView;
+
+QFont SmallFont(int pixels, bool bold) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+QToolButton* PictureButton(QWidget* parent, const QString& caption, const QImage& glyph, QRect place) {
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setIcon(GlyphIcon(glyph));
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setGeometry(place);
+    return button;
+}
+
+}  // namespace
+
+// The window's side of the search: the live picture, the buttons, the cursor,
+// "Ready" and the file's close.
+class TWindowHost : public SolveHost {
+public:
+    void SolutionFound() override { ::SolutionFound(); }
+    void PaintCell(int32_t cellIndex) override { ::PaintCell(frmQuintaro->imgVeld->Canvas(), cellIndex); }
+    void RepaintLive() override { frmQuintaro->imgVeld->Repaint(); }
+    void ProcessMessages() override { ::ProcessMessages(); }
+    int16_t GetCursor() override { return ScreenCursor(); }
+    void SetCursor(int16_t cursor) override { SetScreenCursor(cursor); }
+    void SetSearching(bool searching) override { frmQuintaro->SetSearching(searching); }
+    void ShowMessage(const std::string& text) override {
+        // A window closed during the search ends the program once the search
+        // is over; nobody is left to read "Ready".
+        if (!frmQuintaro->closeAfterSearch_) ::ShowMessage(QString::fromStdString(text));
+    }
+    void CloseSolutionFile() override {
+        if (!SaveActive) return;
+        SaveActive = false;
+        SolutionFile.Close();
+    }
+};
+
+TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowTitle("Quintaro");
+    setWindowIcon(ProgramIcon());
+    setFont(SmallFont(11, false));
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Button);
+    move(197, 128);
+    setFixedSize(440, 441);
+
+    imgVeld = new TPicture(this);
+    imgVeld->setGeometry(32, 116, 193, 304);
+    cmbPuzzels = new QComboBox(this);
+    cmbPuzzels->setEditable(true);
+    cmbPuzzels->setInsertPolicy(QComboBox::NoInsert);
+    // Typing picks nothing: only a choice from the list loads a board.
+    cmbPuzzels->setCompleter(nullptr);
+    cmbPuzzels->setGeometry(104, 13, 161, 21);
+    Label1 = new TLabel("Wich puzzle?", this, true);
+    Label1->move(34, 18);
+    Label1->adjustSize();
+    imgCopy = new TPicture(this);
+    imgCopy->setGeometry(184, 116, 233, 304);
+    lblOplNr = new TLabel("", this, false);
+    lblOplNr->setFont(SmallFont(13, true));
+    lblOplNr->setGeometry(232, 87, 161, 22);
+    chbNonStop = new QCheckBox("&Non-stop processing", this);
+    chbNonStop->setGeometry(280, 27, 137, 17);
+    lblSyms = new TLabel("Symmetricity", this, true);
+    lblSyms->move(32, 40);
+    lblSyms->adjustSize();
+    dlgSave = new QFileDialog(this);
+    dlgSave->setAcceptMode(QFileDialog::AcceptSave);
+    dlgSave->setFileMode(QFileDialog::AnyFile);
+    dlgSave->setDefaultSuffix("txt");
+    // The same dialog everywhere, scriptable in tests; it asks before
+    // overwriting and can be resized.
+    dlgSave->setOption(QFileDialog::DontUseNativeDialog);
+    chbSaveIt = new QCheckBox("&Write solutions to textfile", this);
+    chbSaveIt->setGeometry(280, 51, 145, 25);
+    lblAuthor = new TLabel("Quintaro 1.0", this, true);
+    lblAuthor->setFont(SmallFont(13, true));
+    lblAuthor->move(279, 3);
+    lblAuthor->adjustSize();
+    cmdEditVeld = PictureButton(this, "Edit...", EditGlyph(), QRect(35, 64, 49, 41));
+    cmdStop = PictureButton(this, "Stop", StopGlyph(), QRect(151, 64, 49, 41));
+    cmdStop->setEnabled(false);
+    cmdStart = PictureButton(this, "Start", StartGlyph(), QRect(93, 64, 49, 41));
+
+    setTabOrder(cmbPuzzels, chbNonStop);
+    setTabOrder(chbNonStop, cmdEditVeld);
+    setTabOrder(cmdEditVeld, cmdStop);
+    setTabOrder(cmdStop, cmdStart);
+    setTabOrder(cmdStart, chbSaveIt);
+
+    connect(cmbPuzzels, &QComboBox::activated, this, [this] { cmbPuzzelsChange(cmbPuzzels); });
+    connect(cmbPuzzels->lineEdit(), &QLineEdit::textEdited, this, [this] { cmbPuzzelsChange(cmbPuzzels); });
+    connect(chbNonStop, &QCheckBox::stateChanged, this, [this] { chbNonStopClick(chbNonStop); });
+    connect(cmdStart, &QToolButton::clicked, this, [this] { cmdStartClick(cmdStart); });
+    connect(cmdStop, &QToolButton::clicked, this, [this] { cmdStopClick(cmdStop); });
+    connect(cmdEditVeld, &QToolButton::clicked, this, [this] { cmdEditVeldClick(cmdEditVeld); });
+
+    SetEngineView(&WindowView);
+}
+
+TfrmQuintaro::~TfrmQuintaro() {
+    if (frmQuintaro == this) {
+        SetEngineView(nullptr);
+        frmQuintaro = nullptr;
+    }
+}
+
+void TfrmQuintaro::FormCreate(QObject*) {
+    cmbPuzzels->clear();
+    for (int e = 1; e <= LastPuzzel; ++e) cmbPuzzels->addItem(QString::fromStdString(Puzzels[e].Name));
+    // Entry 0, the 20 x 20 rectangle, is shown first so both pictures start
+    // with a surface large enough for every catalogue board.
+    LoadPuzzel(Puzzels[0]);
+    ShowBoard();
+    cmbPuzzels->setCurrentIndex(2);
+    LoadPuzzel(Puzzels[3]);
+    ShowBoard();
+    SaveActive = false;
+}
+
+int TfrmQuintaro::SelectedEntry() const {
+    // Text typed into the field deselects the list, as in the classic combo
+    // box: only a name picked from the list counts.
+    int index = cmbPuzzels->currentIndex();
+    if (index >= 0 && cmbPuzzels->currentText() != cmbPuzzels->itemText(index)) index = -1;
+    return index + 1;
+}
+
+void TfrmQuintaro::cmbPuzzelsChange(QObject*) {
+    const int e = SelectedEntry();
+    if (e < 1) {
+        ShowMessage("No puzzel selected");
+        return;
+    }
+    SetApplicationTitle(QString::fromStdString(Puzzels[e].Name));
+    LoadPuzzel(Puzzels[e]);
+    ShowBoard();
+}
+
+void TfrmQuintaro::OpenSolutionFile(int entry) {
+    dlgSave->selectFile(QString::fromStdString(Puzzels[entry].Name) + ".txt");
+    SaveActive = false;
+    if (ShowModal(*dlgSave) != QDialog::Accepted) return;
+    const QString name = dlgSave->selectedFiles().value(0);
+    std::string reason;
+    if (SolutionFile.Rewrite(QFile::encodeName(name).toStdString(), reason)) {
+        SaveActive = true;
+        return;
+    }
+    // The user asked for a file and named it: say why there is none, then
+    // search all the same.
+    ShowError(QString("Cannot create \"%1\": %2").arg(name, QString::fromLocal8Bit(reason.c_str())));
+}
+
+void TfrmQuintaro::cmdStartClick(QObject*) {
+    const int e = SelectedEntry();
+    if (e < 1) {
+        ShowMessage("No puzzel selected");
+        return;
+    }
+    // A failed write or close ends the search after its clean-up and lands
+    // here; it is reported like any error the platform catches.
+    try {
+        if (chbSaveIt->isChecked()) OpenSolutionFile(e);
+        AnalyseSymmetry();
+        TWindowHost host;
+        Solve(host);
+    } catch (const std::exception& error) {
+        ShowError(QString::fromLocal8Bit(error.what()));
+    }
+    if (closeAfterSearch_) close();
+}
+
+void TfrmQuintaro::cmdStopClick(QObject*) { StopRequested = true; }
+
+void TfrmQuintaro::cmdEditVeldClick(QObject*) {
+    if (frmEdit) ShowModal(*frmEdit);
+    ShowBoard();
+}
+
+void TfrmQuintaro::chbNonStopClick(QObject*) {
+    if (frmHoera) frmHoera->chbNonStop->setCheckState(chbNonStop->checkState());
+}
+
+void TfrmQuintaro::SetSearching(bool searching) {
+    cmdStart->setEnabled(!searching);
+    cmdEditVeld->setEnabled(!searching);
+    cmdStop->setEnabled(searching);
+    // A board picked during a search would be searched with the old board's
+    // stacks; the list waits until the search is over.
+    cmbPuzzels->setEnabled(!searching);
+    searching_ = searching;
+}
+
+void TfrmQuintaro::ShowBoard() {
+    if (BoardWidth * BoardHeight < 400) AnalyseSymmetry();
+    const int PW = PictureWidth();
+    const int PH = PictureHeight();
+
+    imgVeld->resize(PW, PH);
+    imgVeld->Repaint();
+    imgCopy->resize(PW, PH);
+    imgCopy->Repaint();
+
+    // Below when the picture is wider than six fifths of its height, else beside.
+    if (PH * 6 < PW * 5) imgCopy->move(imgVeld->x(), imgVeld->y() + PH + PictureGap);
+    else imgCopy->move(imgVeld->x() + PW + PictureGap, imgVeld->y());
+
+    const int height = imgCopy->y() + PH + PictureGap;
+    int WW = imgCopy->x() + PW + PictureGap;
+    if (WW < MinWindowWidth) WW = MinWindowWidth;
+    SetOuterSize(*this, WW, height);
+    lblAuthor->move(WW - lblAuthor->width() - 20, 3);
+    repaint();
+
+    for (TPicture* picture : {imgVeld, imgCopy}) {
+        TCanvas& canvas = picture->Canvas();
+        canvas.BrushColor = White;
+        canvas.BrushStyle = TBrushStyle::Solid;
+        canvas.FillRect(0, 0, PW, PH);
+        canvas.PenColor = Black;
+        canvas.Rectangle(0, 0, PW, PH);
+    }
+
+    SolutionCount = 0;
+    ShowSolution();
+}
+
+void TfrmQuintaro::closeEvent(QCloseEvent* event) {
+    if (!searching_) {
+        event->accept();
+        return;
+    }
+    // Closing acts as Stop; the window goes once the search has cleaned up,
+    // so the solutions file is closed complete.
+    StopRequested = true;
+    closeAfterSearch_ = true;
+    event->ignore();
+}
+
+bool TfrmQuintaro::event(QEvent* event) {
+    const bool result = QWidget::event(event);
+    // The frame is known only once the window is on screen; keep the outer
+    // size as ShowBoard set it.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Move) ApplyOuterSize(*this);
+    return result;
+}
+
+// ---------------------------------------------------------------- painting
+
+void PaintCell(TCanvas& Canvas, int32_t CellIndex) {
+    const int row = CellIndex / RowStride;
+    const int col = CellIndex % RowStride - 1;
+    int32_t v = BoardCells[CellIndex];
+    if (v < 0) {
+        Canvas.BrushStyle = TBrushStyle::DiagCross;
+        v = 0;
+    } else {
+        Canvas.BrushStyle = TBrushStyle::Solid;
+    }
+    Canvas.BrushColor = PieceColours[v];
+    Canvas.FillRect(SquarePixels * col + 1, SquarePixels * row + 1, SquarePixels * col + 21,
+                    SquarePixels * row + 21);
+}
+
+void ShowSolution() {
+    const std::string caption = SolutionCaption(SolutionCount);
+    frmQuintaro->lblOplNr->setText(QString::fromStdString(caption));
+    frmQuintaro->lblOplNr->repaint();
+    WriteSolutionLine(caption + ":");
+
+    TCanvas& canvas = frmQuintaro->imgCopy->Canvas();
+    canvas.PenColor = Black;
+    canvas.BrushColor = White;
+    canvas.BrushStyle = TBrushStyle::DiagCross;
+    canvas.Rectangle(0, 0, PictureWidth(), PictureHeight());
+
+    std::string line;
+    line.reserve(MaxBoardSide);
+    for (int r = 0; r < BoardHeight; ++r) {
+        line.clear();
+        for (int c = 0; c < BoardWidth; ++c) {
+            const int i = r * RowStride + c + 1;
+            const int32_t v = BoardCells[i];
+            PaintCell(canvas, i);
+            // Each line lies on squares painted before this one, so no later
+            // fill covers it.
+            const int x = SquarePixels * c, y = SquarePixels * r;
+            if (c > 0 && v != BoardCells[i - 1]) canvas.Line(x, y, x, y + 21);
+            if (r > 0 && v != BoardCells[i - RowStride]) canvas.Line(x, y, x + 21, y);
+            line += CellChar(v);
+        }
+        WriteSolutionLine(line);
+    }
+
+    frmQuintaro->imgCopy->Repaint();
+    frmQuintaro->imgVeld->show();
+    WriteSolutionLine("---");
+}
+
+// ---------------------------------------------------------------- reporting
+
+void WriteSolutionLine(const std::string& Line) {
+    if (SaveActive && SolutionCount > 0) SolutionFile.WriteLine(Line);
+}
+
+void SolutionFound() {
+    ++SolutionCount;
+    ShowSolution();
+    if (frmQuintaro->chbNonStop->checkState() != Qt::Unchecked) return;
+    frmHoera->lblOplNr->setText(QString("Opl. %1").arg(SolutionCount));
+    ShowModal(*frmHoera, frmQuintaro);
+}

@@ -1,0 +1,96 @@
+// The main window: the board list, Start, Stop and Edit, the live picture the
+// search draws on, the solution picture, and the solutions file.
+#pragma once
+
+#include <QWidget>
+#include <cstdint>
+#include <string>
+
+#include "platform.h"
+#include "solutionfile.h"
+
+class QCheckBox;
+class QComboBox;
+class QFileDialog;
+class QToolButton;
+
+class TfrmQuintaro : public QWidget {
+    Q_OBJECT
+public:
+    TfrmQuintaro();
+    ~TfrmQuintaro() override;
+
+    TPicture* imgVeld;     // the live picture
+    QComboBox* cmbPuzzels;
+    TLabel* Label1;
+    TPicture* imgCopy;     // the solution picture
+    TLabel* lblOplNr;
+    QCheckBox* chbNonStop;
+    TLabel* lblSyms;
+    QFileDialog* dlgSave;
+    QCheckBox* chbSaveIt;
+    TLabel* lblAuthor;
+    QToolButton* cmdEditVeld;
+    QToolButton* cmdStop;
+    QToolButton* cmdStart;
+
+    // Checks the selection, opens the solutions file if asked, and runs the
+    // search; returns when it has ended.
+    void cmdStartClick(QObject* Sender);
+    // Lists the catalogue and shows the "5x12 rectangle".
+    void FormCreate(QObject* Sender);
+    // Mirrors the box into the solution dialog's.
+    void chbNonStopClick(QObject* Sender);
+    // Loads and shows the board picked in the list.
+    void cmbPuzzelsChange(QObject* Sender);
+    void cmdStopClick(QObject* Sender);
+    // Shows the editor modally, then the board as it left it.
+    void cmdEditVeldClick(QObject* Sender);
+
+    // Fits both pictures and the window to the board in the grid, clears the
+    // pictures and draws the empty board; SolutionCount becomes 0.
+    void ShowBoard();
+
+    // True from the start of a search until its clean-up has put the window
+    // back to idle.
+    bool Searching() const { return searching_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class TWindowHost;
+    void SetSearching(bool searching);
+    int SelectedEntry() const;
+    void OpenSolutionFile(int entry);
+
+    bool searching_ = false;
+    bool closeAfterSearch_ = false;
+};
+
+extern TfrmQuintaro* frmQuintaro;
+
+// True while a solutions file is open for the running search.
+extern bool SaveActive;
+extern TextFile SolutionFile;
+
+// Colours by cell value: 0 a free square (white), 1..12 the pieces.
+extern const QRgb PieceColours[13];
+
+// Paints one board square, given by its cell index, in the colour of its
+// value; a blocked square gets white cross-hatch. Leaves the brush as set.
+void PaintCell(TCanvas& Canvas, int32_t CellIndex);
+
+// Draws the board as the grid holds it on the solution picture, with the
+// piece outlines and the frame, sets the main label to "Solution N" and
+// writes the solution's block to the solutions file.
+void ShowSolution();
+
+// The search found a solution: count it, show it and, unless non-stop
+// processing is on, wait in the solution dialog.
+void SolutionFound();
+
+// Writes one line with CR LF to the solutions file when one is open and the
+// picture being drawn is a solution (SolutionCount > 0).
+void WriteSolutionLine(const std::string& Line);
