@@ -120,10 +120,18 @@ void TDrawGrid::mousePressEvent(QMouseEvent* event) {
 
 void TDrawGrid::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
-        case Qt::Key_Left: MoveCurrent(col_ - 1, row_); break;
-        case Qt::Key_Right: MoveCurrent(col_ + 1, row_); break;
-        case Qt::Key_Up: MoveCurrent(col_, row_ - 1); break;
-        case Qt::Key_Down: MoveCurrent(col_, row_ + 1); break;
+        case Qt::Key_Left:
+            MoveCurrent(col_ - 1, row_);
+            break;
+        case Qt::Key_Right:
+            MoveCurrent(col_ + 1, row_);
+            break;
+        case Qt::Key_Up:
+            MoveCurrent(col_, row_ - 1);
+            break;
+        case Qt::Key_Down:
+            MoveCurrent(col_, row_ + 1);
+            break;
         case Qt::Key_Space:
             if (OnClick) OnClick();
             break;
@@ -199,7 +207,8 @@ bool TfrmEdit::event(QEvent* event) {
                 sized_ = !frame.isNull();
             }
             break;
-        default: break;
+        default:
+            break;
     }
     return result;
 }
