@@ -1,10 +1,78 @@
-// The board editor "Edit puzzle", shown modally from the main window. On OK it
-// writes its board into the grid; the main window then shows the board anew.
+// The board editor "Edit puzzle", shown modally from the main window: a grid
+// of 22 x 22 squares on which the user draws a board. On OK it writes the
+// bounding box of the drawing into the board grid; the main window then shows
+// the board anew, however the editor was closed.
 #pragma once
 
 #include <QDialog>
+#include <QRect>
+#include <cstdint>
+#include <functional>
+
+#include "platform.h"
+#include "stukjes.h"
 
 class QPushButton;
+
+// The state the draw grid passes with each cell it paints.
+enum TGridDrawStateFlag { gdSelected = 1, gdFocused = 2 };
+using TGridDrawState = int;
+
+/*
+ * A draw grid in the classic manner: equal cells separated by grid lines, no
+ * headers, no scroll bars. It keeps a current cell, moved by a mouse press or
+ * the arrow keys, and reports a click whenever a cell is pressed (Space
+ * counts as a press of the current cell). The program paints the cells: the
+ * grid fills a cell with its background, or the highlight for the current
+ * one, and then asks OnDrawCell to draw on its canvas.
+ *
+ * Cell (c, r) covers c * (ColWidth + LineWidth) <= x < that + ColWidth and
+ * likewise in y; the grid line of the cell lies to its right and below it.
+ */
+class TDrawGrid : public TPicture {
+    Q_OBJECT
+public:
+    TDrawGrid(QWidget* parent, int colCount, int rowCount, int colWidth, int rowHeight, int lineWidth);
+
+    // Between the hatch lines of a clear square this light grey shows.
+    static constexpr QRgb BackgroundColor = qRgb(192, 192, 192);
+    static constexpr QRgb LineColor = qRgb(128, 128, 128);
+    static constexpr QRgb HighlightColor = qRgb(0, 0, 128);
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return rowCount_; }
+    int Col() const { return col_; }
+    int Row() const { return row_; }
+    // Makes (col, row) current, within the grid; reports no click.
+    void SetCurrent(int col, int row);
+    // The cell's pixels, right and bottom excluded from the area.
+    QRect CellRect(int col, int row) const;
+    // The cell under a point of the grid; false beyond the last cell.
+    bool MouseToCell(QPoint point, int& col, int& row) const;
+
+    // Paints one cell anew: its background, then OnDrawCell.
+    void InvalidateCell(int col, int row);
+    // Paints the whole grid anew.
+    void Invalidate();
+
+    std::function<void()> OnClick;
+    std::function<void(int col, int row, QRect rect, TGridDrawState state)> OnDrawCell;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void DrawCell(int col, int row);
+    // The one-pixel ring in the grid lines around a cell: the mark of the
+    // current cell, which a white set square would otherwise hide.
+    void DrawRing(int col, int row, QRgb colour);
+    void MoveCurrent(int col, int row);
+
+    int colCount_, rowCount_, colWidth_, rowHeight_, lineWidth_;
+    int col_ = 0, row_ = 0;
+};
 
 class TfrmEdit : public QDialog {
     Q_OBJECT
@@ -12,12 +80,44 @@ public:
     TfrmEdit();
     ~TfrmEdit() override;
 
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    TDrawGrid* DrgEditVeld = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    TLabel* lblCount = nullptr;
 
+    // Clears the drawing; once, when the window is created.
     void FormCreate(QObject* Sender);
+    // Loads the current board into the drawing, centred, each time the
+    // window opens: squares that are free or hold a piece are set.
+    void FormShow(QObject* Sender);
+    // Toggles the grid's current square and updates the count.
+    void DrgEditVeldClick(QObject* Sender);
+    // Paints one square: plain white when set, white diagonal-cross hatch over
+    // the grid's background when clear.
+    void DrgEditVeldDrawCell(QObject* Sender, int ACol, int ARow, QRect Rect, TGridDrawState State);
+    // Shows EditCount in lblCount.
+    void UpdateCounter();
+    // Asks when the count is not 60, then writes the bounding box of the
+    // drawing into the board grid and closes; No keeps the editor open.
     void cmdOKClick(QObject* Sender);
+    // Closes; the board stays as it was.
     void cmdCancelClick(QObject* Sender);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    bool sized_ = false;
 };
 
 extern TfrmEdit* frmEdit;
+
+// The grid's side in squares, and so the largest board the editor writes.
+constexpr int EditSide = 22;
+
+// The drawing, EditCells.Cells[column][row]; only columns and rows below
+// EditSide are ever set.
+extern EditGrid EditCells;
+// The number of set squares in EditCells.
+extern int32_t EditCount;

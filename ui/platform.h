@@ -105,6 +105,9 @@ void ShowMessage(const QString& text);
 // The box for an error that ended an action: same as ShowMessage, with the
 // error icon.
 void ShowError(const QString& text);
+// A modal question with the text and the buttons Yes and No; true for Yes.
+// Esc and the title bar's close answer No.
+bool Confirm(const QString& text);
 
 // The application-wide mouse cursor, in the classic cursor values (crDefault,
 // crHourGlass). Setting it overrides the cursor over every window.
