@@ -185,6 +185,8 @@ void ProcessMessages() { QCoreApplication::processEvents(); }
 
 int ShowModal(QDialog& dialog, const QWidget* centreOn) {
     if (centreOn) {
+        // Made now rather than at the show, so its frame counts in the size.
+        dialog.winId();
         const QSize size = dialog.frameGeometry().size();
         dialog.move(centreOn->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
     }

@@ -25,12 +25,14 @@
 
 namespace uitest {
 
-// The offscreen platform warns at every fixed-size window; the warning says
-// nothing about the program.
+// The offscreen platform warns at every fixed-size window and every dialog
+// it cannot raise; the warnings say nothing about the program.
 inline void QuietPlatformWarnings() {
     static QtMessageHandler previous = nullptr;
     previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (text.contains("propagateSizeHints")) return;
+        if (text.contains("propagateSizeHints") || text.contains("does not support raise") ||
+            text.contains("does not support grabbing"))
+            return;
         if (previous) previous(type, context, text);
     });
 }
@@ -113,7 +115,15 @@ private:
         handled_.append(modal);
         QPointer<QWidget> target(modal);
         QMetaObject::invokeMethod(
-            this, [this, target] { if (target) Answer(*target); }, Qt::QueuedConnection);
+            this,
+            [this, target] {
+                if (!target) return;
+                Answer(*target);
+                // A dialog shown again at once (the next solution) needs
+                // answering again, possibly before the next tick.
+                if (target && !target->isVisible()) handled_.removeAll(target);
+            },
+            Qt::QueuedConnection);
     }
 
     void Answer(QWidget& modal) {
