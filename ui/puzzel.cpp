@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QToolButton>
+#include <chrono>
 #include <exception>
 
 #include "EditVeld.h"
@@ -92,7 +93,16 @@ public:
     void SolutionFound() override { ::SolutionFound(); }
     void PaintCell(int32_t cellIndex) override { ::PaintCell(frmQuintaro->imgVeld->Canvas(), cellIndex); }
     void RepaintLive() override { frmQuintaro->imgVeld->Repaint(); }
-    void ProcessMessages() override { ::ProcessMessages(); }
+    void ProcessMessages() override {
+        // The search offers to let events through hundreds of thousands of
+        // times a second near the root; asking the event loop that often would
+        // cost more than the search. A hundred times a second is more than a
+        // click on Stop or a repaint needs.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPump_ < PumpInterval) return;
+        lastPump_ = now;
+        ::ProcessMessages();
+    }
     int16_t GetCursor() override { return ScreenCursor(); }
     void SetCursor(int16_t cursor) override { SetScreenCursor(cursor); }
     void SetSearching(bool searching) override { frmQuintaro->SetSearching(searching); }
@@ -106,6 +116,10 @@ public:
         SaveActive = false;
         SolutionFile.Close();
     }
+
+private:
+    static constexpr std::chrono::milliseconds PumpInterval{10};
+    std::chrono::steady_clock::time_point lastPump_{};
 };
 
 TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
@@ -135,6 +149,9 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     lblOplNr = new TLabel("", this, false);
     lblOplNr->setFont(SmallFont(13, true));
     lblOplNr->setGeometry(232, 87, 161, 22);
+    // Repainted at every solution: painting its own background spares the
+    // window underneath.
+    lblOplNr->setAutoFillBackground(true);
     chbNonStop = new QCheckBox("&Non-stop processing", this);
     chbNonStop->setGeometry(280, 27, 137, 17);
     lblSyms = new TLabel("Symmetricity", this, true);
