@@ -198,8 +198,10 @@ int16_t ScreenCursor() { return CurrentCursor; }
 void SetScreenCursor(int16_t cursor) {
     if (cursor == CurrentCursor) return;
     if (CurrentCursor != crDefault) QApplication::restoreOverrideCursor();
-    if (cursor == crHourGlass) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    else if (cursor != crDefault) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    if (cursor == crHourGlass)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (cursor != crDefault)
+        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     CurrentCursor = cursor;
 }
 

@@ -296,8 +296,10 @@ void TfrmQuintaro::ShowBoard() {
     imgCopy->Repaint();
 
     // Below when the picture is wider than six fifths of its height, else beside.
-    if (PH * 6 < PW * 5) imgCopy->move(imgVeld->x(), imgVeld->y() + PH + PictureGap);
-    else imgCopy->move(imgVeld->x() + PW + PictureGap, imgVeld->y());
+    if (PH * 6 < PW * 5)
+        imgCopy->move(imgVeld->x(), imgVeld->y() + PH + PictureGap);
+    else
+        imgCopy->move(imgVeld->x() + PW + PictureGap, imgVeld->y());
 
     const int height = imgCopy->y() + PH + PictureGap;
     int WW = imgCopy->x() + PW + PictureGap;
@@ -352,8 +354,7 @@ void PaintCell(TCanvas& Canvas, int32_t CellIndex) {
         Canvas.BrushStyle = TBrushStyle::Solid;
     }
     Canvas.BrushColor = PieceColours[v];
-    Canvas.FillRect(SquarePixels * col + 1, SquarePixels * row + 1, SquarePixels * col + 21,
-                    SquarePixels * row + 21);
+    Canvas.FillRect(SquarePixels * col + 1, SquarePixels * row + 1, SquarePixels * col + 21, SquarePixels * row + 21);
 }
 
 void ShowSolution() {

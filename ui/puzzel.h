@@ -20,10 +20,10 @@ public:
     TfrmQuintaro();
     ~TfrmQuintaro() override;
 
-    TPicture* imgVeld;     // the live picture
+    TPicture* imgVeld;  // the live picture
     QComboBox* cmbPuzzels;
     TLabel* Label1;
-    TPicture* imgCopy;     // the solution picture
+    TPicture* imgCopy;  // the solution picture
     TLabel* lblOplNr;
     QCheckBox* chbNonStop;
     TLabel* lblSyms;

@@ -94,10 +94,9 @@ private slots:
         QTest::addColumn<QString>("board");
         QTest::addColumn<QByteArray>("block");
         QTest::newRow("6x10 rectangle") << "6x10 rectangle" << Block(1, First6x10);
-        QTest::newRow("8x8 hole in middle")
-            << "8x8 hole in middle"
-            << Block(1, {"bbbccddd", "kbhhcdlj", "kbhccdlj", "khh  llj", "kkf  lij", "mfffeiij", "mmfeegii",
-                         "mmeegggg"});
+        QTest::newRow("8x8 hole in middle") << "8x8 hole in middle"
+                                            << Block(1, {"bbbccddd", "kbhhcdlj", "kbhccdlj", "khh  llj", "kkf  lij",
+                                                         "mfffeiij", "mmfeegii", "mmeegggg"});
     }
 
     void firstBlock() {

@@ -132,8 +132,10 @@ private:
                           frmQuintaro && frmQuintaro->cmdStart->isEnabled(), SaveActive});
             QAbstractButton* answer = box->button(QMessageBox::Ok);
             if (!answer) answer = box->button(QMessageBox::Yes);
-            if (answer) Click(answer);
-            else box->accept();
+            if (answer)
+                Click(answer);
+            else
+                box->accept();
         } else if (auto* save = qobject_cast<QFileDialog*>(&modal)) {
             ++saveDialogShown;
             onSaveDialog(*save);
