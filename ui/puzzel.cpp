@@ -8,6 +8,7 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 
@@ -166,6 +167,9 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     dlgSave->setOption(QFileDialog::DontUseNativeDialog);
     chbSaveIt = new QCheckBox("&Write solutions to textfile", this);
     chbSaveIt->setGeometry(280, 51, 145, 25);
+    // The replacement font runs wider than the one the sizes were made for.
+    for (QCheckBox* box : {chbNonStop, chbSaveIt})
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
     lblAuthor = new TLabel("Quintaro 1.0", this, true);
     lblAuthor->setFont(SmallFont(13, true));
     lblAuthor->move(279, 3);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -76,6 +77,28 @@ inline void PickBoard(const QString& name) {
 }
 
 inline void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+// Runs `action` once, during the next search, as soon as that search has run
+// for `ms` milliseconds, however fast the search is. Keep the object alive
+// until the search has ended.
+class DuringSearch : public QObject {
+public:
+    DuringSearch(int ms, std::function<void()> action) : action_(std::move(action)) {
+        connect(&poll_, &QTimer::timeout, this, [this, ms] {
+            if (!frmQuintaro || !frmQuintaro->Searching()) return;
+            if (!clock_.isValid()) clock_.start();
+            if (clock_.elapsed() < ms) return;
+            poll_.stop();
+            action_();
+        });
+        poll_.start(1);
+    }
+
+private:
+    std::function<void()> action_;
+    QTimer poll_;
+    QElapsedTimer clock_;
+};
 
 /*
  * Watches for modal windows and answers each one once per showing: message

@@ -270,7 +270,7 @@ private slots:
         ModalDriver driver;
         bool busy = false, startOff = false, editOff = false, listOff = false, stopOn = false;
         int livePieces = 0;
-        QTimer::singleShot(300, [&] {
+        DuringSearch stopper(100, [&] {
             busy = BusyCursor();
             startOff = !frmQuintaro->cmdStart->isEnabled();
             editOff = !frmQuintaro->cmdEditVeld->isEnabled();
@@ -351,7 +351,7 @@ private slots:
         frmQuintaro->chbNonStop->setChecked(true);
         ModalDriver driver;
         bool stillShown = false;
-        QTimer::singleShot(200, [&] {
+        DuringSearch closer(50, [&] {
             frmQuintaro->close();
             stillShown = frmQuintaro->isVisible();
         });
