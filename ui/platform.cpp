@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -157,6 +158,38 @@ TLabel::TLabel(const QString& text, QWidget* parent, bool autoSize) : QLabel(tex
 void TLabel::SetCaption(const QString& text) {
     setText(text);
     if (AutoSize) adjustSize();
+}
+
+TCounterLabel::TCounterLabel(const QString& text, QWidget* parent) : TLabel(text, parent, false) {
+    // Paints its own background, so an immediate repaint leaves the window
+    // underneath alone.
+    setAutoFillBackground(true);
+}
+
+void TCounterLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) glyphs_.clear();
+    TLabel::changeEvent(event);
+}
+
+void TCounterLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(foregroundRole()));
+    const QFontMetricsF metrics(font());
+    const QRect area = contentsRect();
+    qreal x = area.left();
+    const qreal top = area.top() + (area.height() - metrics.height()) / 2;
+    for (const QChar ch : text()) {
+        auto found = glyphs_.find(ch);
+        if (found == glyphs_.end()) {
+            Glyph glyph{QStaticText(QString(ch)), metrics.horizontalAdvance(ch)};
+            glyph.text.setTextFormat(Qt::PlainText);
+            glyph.text.prepare(QTransform(), font());
+            found = glyphs_.insert(ch, glyph);
+        }
+        p.drawStaticText(QPointF(x, top), found->text);
+        x += found->advance;
+    }
 }
 
 // ---------------------------------------------------------------- application

@@ -147,12 +147,9 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     Label1->adjustSize();
     imgCopy = new TPicture(this);
     imgCopy->setGeometry(184, 116, 233, 304);
-    lblOplNr = new TLabel("", this, false);
+    lblOplNr = new TCounterLabel("", this);
     lblOplNr->setFont(SmallFont(13, true));
     lblOplNr->setGeometry(232, 87, 161, 22);
-    // Repainted at every solution: painting its own background spares the
-    // window underneath.
-    lblOplNr->setAutoFillBackground(true);
     chbNonStop = new QCheckBox("&Non-stop processing", this);
     chbNonStop->setGeometry(280, 27, 137, 17);
     lblSyms = new TLabel("Symmetricity", this, true);

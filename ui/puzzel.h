@@ -24,7 +24,7 @@ public:
     QComboBox* cmbPuzzels;
     TLabel* Label1;
     TPicture* imgCopy;  // the solution picture
-    TLabel* lblOplNr;
+    TCounterLabel* lblOplNr;
     QCheckBox* chbNonStop;
     TLabel* lblSyms;
     QFileDialog* dlgSave;
