@@ -93,7 +93,16 @@ class TWindowHost : public SolveHost {
 public:
     void SolutionFound() override { ::SolutionFound(); }
     void PaintCell(int32_t cellIndex) override { ::PaintCell(frmQuintaro->imgVeld->Canvas(), cellIndex); }
-    void RepaintLive() override { frmQuintaro->imgVeld->Repaint(); }
+    void RepaintLive() override {
+        // Shallow placements come thousands of times a second, far more often
+        // than a screen shows a new picture. A change within 10 ms of the last
+        // repaint is left to the next time events are let through, at most
+        // 10 ms later.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastRepaint_ < PumpInterval) return;
+        lastRepaint_ = now;
+        frmQuintaro->imgVeld->Repaint();
+    }
     void ProcessMessages() override {
         // The search offers to let events through hundreds of thousands of
         // times a second near the root; asking the event loop that often would
@@ -121,6 +130,7 @@ public:
 private:
     static constexpr std::chrono::milliseconds PumpInterval{10};
     std::chrono::steady_clock::time_point lastPump_{};
+    std::chrono::steady_clock::time_point lastRepaint_{};
 };
 
 TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
