@@ -3,6 +3,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
 
 #include "uitest.h"
 
@@ -51,6 +53,9 @@ int CountBlocks(const QByteArray& text, int w, int h) {
     }
     return number;
 }
+
+// The system's wording of an error, in the locale the program runs in.
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 const QStringList First6x10{"bbbccg", "jblcgg", "jblccg", "jllemg", "jleemm",
                             "jeehmm", "khhhii", "khfiid", "kfffid", "kkfddd"};
@@ -249,7 +254,7 @@ private slots:
         Click(frmQuintaro->cmdStart);
         QCOMPARE(driver.boxes.size(), 2);
         QVERIFY2(driver.boxes[0].text.contains(name), qPrintable(driver.boxes[0].text));
-        QVERIFY2(driver.boxes[0].text.contains("No such file or directory"), qPrintable(driver.boxes[0].text));
+        QVERIFY2(driver.boxes[0].text.contains(SystemReason(ENOENT)), qPrintable(driver.boxes[0].text));
         QCOMPARE(driver.boxes[0].title, ApplicationTitle());
         // The search runs all the same, without a file.
         QCOMPARE(driver.hoeraShown, 1);
@@ -270,7 +275,7 @@ private slots:
         QCOMPARE(ready.text, QString("Ready"));
         QVERIFY(!ready.busyCursor);
         QVERIFY(error.text.contains("full.txt"));
-        QVERIFY2(error.text.contains("No space left on device"), qPrintable(error.text));
+        QVERIFY2(error.text.contains(SystemReason(ENOSPC)), qPrintable(error.text));
         QCOMPARE(error.icon, QMessageBox::Critical);
         QVERIFY(error.startEnabled);
         QVERIFY(!error.saveActive);
@@ -289,7 +294,7 @@ private slots:
         Click(frmQuintaro->cmdStart);
         QCOMPARE(driver.boxes.size(), 3);
         QCOMPARE(driver.boxes[1].text, QString("Ready"));
-        QVERIFY2(driver.boxes[2].text.contains("No space left on device"), qPrintable(driver.boxes[2].text));
+        QVERIFY2(driver.boxes[2].text.contains(SystemReason(ENOSPC)), qPrintable(driver.boxes[2].text));
         QVERIFY(driver.boxes[2].startEnabled);
         QVERIFY(!SaveActive);
     }
