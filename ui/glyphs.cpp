@@ -7,9 +7,8 @@ namespace {
 
 // The standard 16-colour palette, by name.
 const QColor Black(0, 0, 0), Maroon(128, 0, 0), Green(0, 128, 0), Olive(128, 128, 0), Navy(0, 0, 128),
-    Purple(128, 0, 128), Teal(0, 128, 128), Grey(128, 128, 128), Silver(192, 192, 192), Red(255, 0, 0),
-    Lime(0, 255, 0), Yellow(255, 255, 0), Blue(0, 0, 255), Fuchsia(255, 0, 255), Aqua(0, 255, 255),
-    White(255, 255, 255);
+    Purple(128, 0, 128), Teal(0, 128, 128), Grey(128, 128, 128), Silver(192, 192, 192), Red(255, 0, 0), Lime(0, 255, 0),
+    Yellow(255, 255, 0), Blue(0, 0, 255), Fuchsia(255, 0, 255), Aqua(0, 255, 255), White(255, 255, 255);
 
 QImage Blank(int w, int h) {
     QImage image(w, h, QImage::Format_RGB32);
@@ -125,9 +124,9 @@ QIcon ProgramIcon() {
         QColor colour;
     };
     const Square squares[] = {
-        {0, 0, Red},  {1, 0, Red},  {2, 0, Red},  {3, 0, Red},  {0, 1, Red},     // L
-        {1, 1, Aqua}, {2, 1, Aqua}, {3, 1, Aqua}, {2, 2, Aqua}, {2, 3, Aqua},    // T
-        {0, 2, Navy}, {1, 2, Navy}, {0, 3, Navy}, {1, 3, Navy}, {0, 4, Navy},    // P
+        {0, 0, Red},    {1, 0, Red},    {2, 0, Red},    {3, 0, Red},    {0, 1, Red},     // L
+        {1, 1, Aqua},   {2, 1, Aqua},   {3, 1, Aqua},   {2, 2, Aqua},   {2, 3, Aqua},    // T
+        {0, 2, Navy},   {1, 2, Navy},   {0, 3, Navy},   {1, 3, Navy},   {0, 4, Navy},    // P
         {3, 2, Yellow}, {3, 3, Yellow}, {1, 4, Yellow}, {2, 4, Yellow}, {3, 4, Yellow},  // V
     };
     for (const Square& s : squares) p.fillRect(1 + s.c * 7 + 2, 1 + s.r * 6, 7, 6, s.colour);

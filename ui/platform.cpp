@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
@@ -26,14 +27,20 @@ void TCanvas::Fill(int left, int top, int right, int bottom, QRgb colour, bool h
     right = std::min(right, s.width());
     bottom = std::min(bottom, s.height());
     if (left >= right || top >= bottom) return;
+    // One look-up of the pixels per fill: the search and every solution fill
+    // many small squares.
+    uchar* const bits = s.bits();
+    const qsizetype stride = s.bytesPerLine();
     for (int y = top; y < bottom; ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(s.scanLine(y));
+        QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
         if (!hatch) {
             std::fill(row + left, row + right, colour);
             continue;
         }
-        for (int x = left; x < right; ++x)
-            if (OnDiagCross(x, y)) row[x] = colour;
+        // Only the pixels on the two families of hatch lines, one in eight of
+        // each: x + y and x - y multiples of 8.
+        for (int x = left + ((-(left + y)) & 7); x < right; x += 8) row[x] = colour;
+        for (int x = left + ((y - left) & 7); x < right; x += 8) row[x] = colour;
     }
     owner_.Changed(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)));
 }
@@ -52,7 +59,17 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
 }
 
 void TCanvas::Line(int x1, int y1, int x2, int y2) {
-    // Bresenham, stopping before the end point.
+    if (x1 == x2 && y1 == y2) return;
+    // The outlines are all level or upright: a one-pixel-wide fill.
+    if (y1 == y2) {
+        Fill(std::min(x1, x2 + 1), y1, std::max(x1 + 1, x2), y1 + 1, PenColor, false);
+        return;
+    }
+    if (x1 == x2) {
+        Fill(x1, std::min(y1, y2 + 1), x1 + 1, std::max(y1 + 1, y2), PenColor, false);
+        return;
+    }
+    // Any other slope: Bresenham, stopping before the end point.
     const int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
     const int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
     int err = dx + dy;
@@ -77,7 +94,11 @@ void TCanvas::Line(int x1, int y1, int x2, int y2) {
 
 // ---------------------------------------------------------------- picture
 
-TPicture::TPicture(QWidget* parent) : QWidget(parent), canvas_(*this) {}
+TPicture::TPicture(QWidget* parent) : QWidget(parent), canvas_(*this) {
+    // The picture paints every pixel of its area itself, so a repaint need not
+    // paint the window underneath first; the search repaints often.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 TCanvas& TPicture::Canvas() {
     const QSize need = surface_.size().expandedTo(size());
@@ -121,11 +142,13 @@ void TPicture::Repaint() {
 }
 
 void TPicture::paintEvent(QPaintEvent* event) {
-    if (surface_.isNull()) return;
-    const QRect area = event->rect() & QRect(QPoint(0, 0), surface_.size());
-    if (area.isEmpty()) return;
     QPainter p(this);
-    p.drawImage(area.topLeft(), surface_, area);
+    const QRect drawn = QRect(QPoint(0, 0), surface_.size());
+    const QRect area = event->rect() & drawn;
+    if (!area.isEmpty()) p.drawImage(area.topLeft(), surface_, area);
+    // Beyond the surface the window's background shows.
+    const QRegion rest = QRegion(event->rect()) - drawn;
+    for (const QRect& r : rest) p.fillRect(r, palette().brush(backgroundRole()));
 }
 
 // ---------------------------------------------------------------- label
@@ -135,6 +158,38 @@ TLabel::TLabel(const QString& text, QWidget* parent, bool autoSize) : QLabel(tex
 void TLabel::SetCaption(const QString& text) {
     setText(text);
     if (AutoSize) adjustSize();
+}
+
+TCounterLabel::TCounterLabel(const QString& text, QWidget* parent) : TLabel(text, parent, false) {
+    // Paints its own background, so an immediate repaint leaves the window
+    // underneath alone.
+    setAutoFillBackground(true);
+}
+
+void TCounterLabel::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) glyphs_.clear();
+    TLabel::changeEvent(event);
+}
+
+void TCounterLabel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(palette().color(foregroundRole()));
+    const QFontMetricsF metrics(font());
+    const QRect area = contentsRect();
+    qreal x = area.left();
+    const qreal top = area.top() + (area.height() - metrics.height()) / 2;
+    for (const QChar ch : text()) {
+        auto found = glyphs_.find(ch);
+        if (found == glyphs_.end()) {
+            Glyph glyph{QStaticText(QString(ch)), metrics.horizontalAdvance(ch)};
+            glyph.text.setTextFormat(Qt::PlainText);
+            glyph.text.prepare(QTransform(), font());
+            found = glyphs_.insert(ch, glyph);
+        }
+        p.drawStaticText(QPointF(x, top), found->text);
+        x += found->advance;
+    }
 }
 
 // ---------------------------------------------------------------- application
@@ -182,8 +237,10 @@ int16_t ScreenCursor() { return CurrentCursor; }
 void SetScreenCursor(int16_t cursor) {
     if (cursor == CurrentCursor) return;
     if (CurrentCursor != crDefault) QApplication::restoreOverrideCursor();
-    if (cursor == crHourGlass) QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    else if (cursor != crDefault) QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    if (cursor == crHourGlass)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else if (cursor != crDefault)
+        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
     CurrentCursor = cursor;
 }
 
@@ -191,6 +248,8 @@ void ProcessMessages() { QCoreApplication::processEvents(); }
 
 int ShowModal(QDialog& dialog, const QWidget* centreOn) {
     if (centreOn) {
+        // Made now rather than at the show, so its frame counts in the size.
+        dialog.winId();
         const QSize size = dialog.frameGeometry().size();
         dialog.move(centreOn->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
     }

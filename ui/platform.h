@@ -5,9 +5,11 @@
 // pending events through, and creating a form with its creation handler.
 #pragma once
 
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -93,6 +95,27 @@ public:
     TLabel(const QString& text, QWidget* parent, bool autoSize);
     void SetCaption(const QString& text);
     bool AutoSize;
+};
+
+// A label repainted at once many times a second with ever new text (the
+// solution number): it draws each character from a cache of laid-out glyphs
+// instead of laying out the whole text at every paint. One line, left-aligned
+// and centred vertically, like a plain label.
+class TCounterLabel : public TLabel {
+    Q_OBJECT
+public:
+    TCounterLabel(const QString& text, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Glyph {
+        QStaticText text;
+        qreal advance = 0;
+    };
+    QHash<QChar, Glyph> glyphs_;
 };
 
 // The application title: the name of the running program as the desktop lists

@@ -8,6 +8,8 @@
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QToolButton>
+#include <algorithm>
+#include <chrono>
 #include <exception>
 
 #include "EditVeld.h"
@@ -91,8 +93,26 @@ class TWindowHost : public SolveHost {
 public:
     void SolutionFound() override { ::SolutionFound(); }
     void PaintCell(int32_t cellIndex) override { ::PaintCell(frmQuintaro->imgVeld->Canvas(), cellIndex); }
-    void RepaintLive() override { frmQuintaro->imgVeld->Repaint(); }
-    void ProcessMessages() override { ::ProcessMessages(); }
+    void RepaintLive() override {
+        // Shallow placements come thousands of times a second, far more often
+        // than a screen shows a new picture. A change within 10 ms of the last
+        // repaint is left to the next time events are let through, at most
+        // 10 ms later.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastRepaint_ < PumpInterval) return;
+        lastRepaint_ = now;
+        frmQuintaro->imgVeld->Repaint();
+    }
+    void ProcessMessages() override {
+        // The search offers to let events through hundreds of thousands of
+        // times a second near the root; asking the event loop that often would
+        // cost more than the search. A hundred times a second is more than a
+        // click on Stop or a repaint needs.
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastPump_ < PumpInterval) return;
+        lastPump_ = now;
+        ::ProcessMessages();
+    }
     int16_t GetCursor() override { return ScreenCursor(); }
     void SetCursor(int16_t cursor) override { SetScreenCursor(cursor); }
     void SetSearching(bool searching) override { frmQuintaro->SetSearching(searching); }
@@ -106,6 +126,11 @@ public:
         SaveActive = false;
         SolutionFile.Close();
     }
+
+private:
+    static constexpr std::chrono::milliseconds PumpInterval{10};
+    std::chrono::steady_clock::time_point lastPump_{};
+    std::chrono::steady_clock::time_point lastRepaint_{};
 };
 
 TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
@@ -132,7 +157,7 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     Label1->adjustSize();
     imgCopy = new TPicture(this);
     imgCopy->setGeometry(184, 116, 233, 304);
-    lblOplNr = new TLabel("", this, false);
+    lblOplNr = new TCounterLabel("", this);
     lblOplNr->setFont(SmallFont(13, true));
     lblOplNr->setGeometry(232, 87, 161, 22);
     chbNonStop = new QCheckBox("&Non-stop processing", this);
@@ -149,6 +174,9 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     dlgSave->setOption(QFileDialog::DontUseNativeDialog);
     chbSaveIt = new QCheckBox("&Write solutions to textfile", this);
     chbSaveIt->setGeometry(280, 51, 145, 25);
+    // The replacement font runs wider than the one the sizes were made for.
+    for (QCheckBox* box : {chbNonStop, chbSaveIt})
+        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
     lblAuthor = new TLabel("Quintaro 1.0", this, true);
     lblAuthor->setFont(SmallFont(13, true));
     lblAuthor->move(279, 3);
@@ -279,8 +307,10 @@ void TfrmQuintaro::ShowBoard() {
     imgCopy->Repaint();
 
     // Below when the picture is wider than six fifths of its height, else beside.
-    if (PH * 6 < PW * 5) imgCopy->move(imgVeld->x(), imgVeld->y() + PH + PictureGap);
-    else imgCopy->move(imgVeld->x() + PW + PictureGap, imgVeld->y());
+    if (PH * 6 < PW * 5)
+        imgCopy->move(imgVeld->x(), imgVeld->y() + PH + PictureGap);
+    else
+        imgCopy->move(imgVeld->x() + PW + PictureGap, imgVeld->y());
 
     const int height = imgCopy->y() + PH + PictureGap;
     int WW = imgCopy->x() + PW + PictureGap;
@@ -335,8 +365,7 @@ void PaintCell(TCanvas& Canvas, int32_t CellIndex) {
         Canvas.BrushStyle = TBrushStyle::Solid;
     }
     Canvas.BrushColor = PieceColours[v];
-    Canvas.FillRect(SquarePixels * col + 1, SquarePixels * row + 1, SquarePixels * col + 21,
-                    SquarePixels * row + 21);
+    Canvas.FillRect(SquarePixels * col + 1, SquarePixels * row + 1, SquarePixels * col + 21, SquarePixels * row + 21);
 }
 
 void ShowSolution() {

@@ -20,11 +20,11 @@ public:
     TfrmQuintaro();
     ~TfrmQuintaro() override;
 
-    TPicture* imgVeld;     // the live picture
+    TPicture* imgVeld;  // the live picture
     QComboBox* cmbPuzzels;
     TLabel* Label1;
-    TPicture* imgCopy;     // the solution picture
-    TLabel* lblOplNr;
+    TPicture* imgCopy;  // the solution picture
+    TCounterLabel* lblOplNr;
     QCheckBox* chbNonStop;
     TLabel* lblSyms;
     QFileDialog* dlgSave;

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -25,12 +26,14 @@
 
 namespace uitest {
 
-// The offscreen platform warns at every fixed-size window; the warning says
-// nothing about the program.
+// The offscreen platform warns at every fixed-size window and every dialog
+// it cannot raise; the warnings say nothing about the program.
 inline void QuietPlatformWarnings() {
     static QtMessageHandler previous = nullptr;
     previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-        if (text.contains("propagateSizeHints")) return;
+        if (text.contains("propagateSizeHints") || text.contains("does not support raise") ||
+            text.contains("does not support grabbing"))
+            return;
         if (previous) previous(type, context, text);
     });
 }
@@ -75,6 +78,28 @@ inline void PickBoard(const QString& name) {
 
 inline void Click(QAbstractButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
 
+// Runs `action` once, during the next search, as soon as that search has run
+// for `ms` milliseconds, however fast the search is. Keep the object alive
+// until the search has ended.
+class DuringSearch : public QObject {
+public:
+    DuringSearch(int ms, std::function<void()> action) : action_(std::move(action)) {
+        connect(&poll_, &QTimer::timeout, this, [this, ms] {
+            if (!frmQuintaro || !frmQuintaro->Searching()) return;
+            if (!clock_.isValid()) clock_.start();
+            if (clock_.elapsed() < ms) return;
+            poll_.stop();
+            action_();
+        });
+        poll_.start(1);
+    }
+
+private:
+    std::function<void()> action_;
+    QTimer poll_;
+    QElapsedTimer clock_;
+};
+
 /*
  * Watches for modal windows and answers each one once per showing: message
  * boxes with OK (or Yes, for the overwrite question), the save dialog and the
@@ -113,7 +138,15 @@ private:
         handled_.append(modal);
         QPointer<QWidget> target(modal);
         QMetaObject::invokeMethod(
-            this, [this, target] { if (target) Answer(*target); }, Qt::QueuedConnection);
+            this,
+            [this, target] {
+                if (!target) return;
+                Answer(*target);
+                // A dialog shown again at once (the next solution) needs
+                // answering again, possibly before the next tick.
+                if (target && !target->isVisible()) handled_.removeAll(target);
+            },
+            Qt::QueuedConnection);
     }
 
     void Answer(QWidget& modal) {
@@ -122,8 +155,10 @@ private:
                           frmQuintaro && frmQuintaro->cmdStart->isEnabled(), SaveActive});
             QAbstractButton* answer = box->button(QMessageBox::Ok);
             if (!answer) answer = box->button(QMessageBox::Yes);
-            if (answer) Click(answer);
-            else box->accept();
+            if (answer)
+                Click(answer);
+            else
+                box->accept();
         } else if (auto* save = qobject_cast<QFileDialog*>(&modal)) {
             ++saveDialogShown;
             onSaveDialog(*save);

@@ -76,10 +76,10 @@ QString FirstDifference(const QImage& actual, const QImage& expected) {
     return {};
 }
 
-#define COMPARE_PICTURE(actual, expected)                        \
-    do {                                                         \
-        const QString diff = FirstDifference(actual, expected);  \
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));              \
+#define COMPARE_PICTURE(actual, expected)                       \
+    do {                                                        \
+        const QString diff = FirstDifference(actual, expected); \
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));             \
     } while (0)
 
 int PiecesInGrid() {
@@ -215,8 +215,8 @@ private slots:
         for (int k = 60; k <= 100; ++k)
             for (QPoint p : {QPoint(60, k), QPoint(100, k), QPoint(k, 60), QPoint(k, 100)})
                 QCOMPARE(copy.pixel(p), qRgb(0, 0, 0));
-        COMPARE_PICTURE(copy, ExpectedPicture({"........", "........", "........", "...##...", "...##...",
-                                               "........", "........", "........"}));
+        COMPARE_PICTURE(copy, ExpectedPicture({"........", "........", "........", "...##...", "...##...", "........",
+                                               "........", "........"}));
         // The live picture shows squares only: blocked ones are white hatch
         // on white.
         COMPARE_PICTURE(Grab(frmQuintaro->imgVeld), ExpectedPicture(QStringList(8, QString(8, '.'))));
@@ -240,14 +240,12 @@ private slots:
     void solutionPictures_data() {
         QTest::addColumn<QString>("board");
         QTest::addColumn<QStringList>("solution");
-        QTest::newRow("6x10 rectangle")
-            << "6x10 rectangle"
-            << QStringList{"bbbccg", "jblcgg", "jblccg", "jllemg", "jleemm",
-                           "jeehmm", "khhhii", "khfiid", "kfffid", "kkfddd"};
+        QTest::newRow("6x10 rectangle") << "6x10 rectangle"
+                                        << QStringList{"bbbccg", "jblcgg", "jblccg", "jllemg", "jleemm",
+                                                       "jeehmm", "khhhii", "khfiid", "kfffid", "kkfddd"};
         QTest::newRow("8x8 hole in middle")
-            << "8x8 hole in middle"
-            << QStringList{"bbbccddd", "kbhhcdlj", "kbhccdlj", "khh  llj",
-                           "kkf  lij", "mfffeiij", "mmfeegii", "mmeegggg"};
+            << "8x8 hole in middle" << QStringList{"bbbccddd", "kbhhcdlj", "kbhccdlj", "khh  llj",
+                                                   "kkf  lij", "mfffeiij", "mmfeegii", "mmeegggg"};
     }
 
     void solutionPictures() {
@@ -272,7 +270,7 @@ private slots:
         ModalDriver driver;
         bool busy = false, startOff = false, editOff = false, listOff = false, stopOn = false;
         int livePieces = 0;
-        QTimer::singleShot(300, [&] {
+        DuringSearch stopper(100, [&] {
             busy = BusyCursor();
             startOff = !frmQuintaro->cmdStart->isEnabled();
             editOff = !frmQuintaro->cmdEditVeld->isEnabled();
@@ -353,7 +351,7 @@ private slots:
         frmQuintaro->chbNonStop->setChecked(true);
         ModalDriver driver;
         bool stillShown = false;
-        QTimer::singleShot(200, [&] {
+        DuringSearch closer(50, [&] {
             frmQuintaro->close();
             stillShown = frmQuintaro->isVisible();
         });
