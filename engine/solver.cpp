@@ -489,12 +489,14 @@ struct WholeBoard {
     Bits<N> Ring[MaxFree][MaxSlots];  // the board's squares around that placement
     Bits<N> Shape[MaxSlots];          // each orientation with its anchor at bit 0
     bool ShapeOk[MaxSlots];
-    // Cover[CoverBegin[r][p] .. CoverBegin[r][p + 1]): the placements of piece
-    // p that cover the square of rank r.
-    uint16_t CoverBegin[MaxFree][PieceCount + 2];
+    // Cover[CoverBegin[r][d][p] .. CoverBegin[r][d][p + 1]): the placements of
+    // piece p that cover the square of rank r and, of its four neighbours,
+    // only the one in direction d (see Step). A square whose only free
+    // neighbour lies in direction d can be covered by those alone.
+    uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
     Bits<N> Cover[MaxCover];
     int8_t CoverPiece[MaxCover];
-    uint16_t Witness[MaxFree];
+    uint16_t Witness[MaxFree][4];
 
     // With the grid's board in width x height; false when it has more free
     // squares than the pieces could ever cover (the caller checks that first).
@@ -548,34 +550,35 @@ struct WholeBoard {
                 Ring[r][i] = ring;
             }
         }
-        // cover lists, by square and piece
+        // cover lists, by square, by the one neighbour of the square the
+        // placement covers, and by piece
         for (int k = 0; k < Cells; ++k) {
             const int r = Rank[k];
             if (r < 0) continue;
-            for (int p = 0; p <= PieceCount + 1; ++p) {
-                CoverBegin[r][p] = static_cast<uint16_t>(covers);
-                if (p < 1 || p > PieceCount) continue;
-                for (int a = 0; a < Cells; ++a) {
-                    if (Rank[a] < 0) continue;
-                    for (uint64_t sl = Fits[Rank[a]] & s.PieceSlots[p]; sl != 0; sl &= sl - 1) {
-                        const Bits<N>& m = Place[Rank[a]][std::countr_zero(sl)];
-                        if (m.Test(k) && covers < MaxCover) CoverPiece[covers] = static_cast<int8_t>(p), Cover[covers++] = m;
+            for (int d = 0; d < 4; ++d)
+                for (int p = 0; p <= PieceCount + 1; ++p) {
+                    CoverBegin[r][d][p] = static_cast<uint16_t>(covers);
+                    if (p < 1 || p > PieceCount) continue;
+                    for (int a = 0; a < Cells; ++a) {
+                        if (Rank[a] < 0) continue;
+                        for (uint64_t sl = Fits[Rank[a]] & s.PieceSlots[p]; sl != 0; sl &= sl - 1) {
+                            const Bits<N>& m = Place[Rank[a]][std::countr_zero(sl)];
+                            if (!m.Test(k) || covers >= MaxCover) continue;
+                            int touched = 0, dir = -1;
+                            for (int e = 0; e < 4; ++e) {
+                                const int c = k + Step(e);
+                                if (c >= 0 && c < Cells && m.Test(c)) ++touched, dir = e;
+                            }
+                            if (touched == 1 && dir == d) CoverPiece[covers] = static_cast<int8_t>(p), Cover[covers++] = m;
+                        }
                     }
                 }
-            }
         }
-        for (int r = 0; r < MaxFree; ++r) Witness[r] = 0;
+        for (auto& w : Witness) w[0] = w[1] = w[2] = w[3] = 0;
         if (covers == 0) CoverPiece[0] = 0;
         return true;
     }
 
-    // A free square with at most one free neighbour: few placements can
-    // still cover it, so it is the one worth the full test.
-    bool DeadEnd(int c, const Bits<N>& free) const {
-        return (c + 1 < Cells && free.Test(c + 1)) + (c > 0 && free.Test(c - 1)) +
-                   (c + Stride < Cells && free.Test(c + Stride)) + (c >= Stride && free.Test(c - Stride)) <=
-               1;
-    }
     int FirstFree() const {
         for (int i = 0; i < N; ++i)
             if (~Occ.w[i] != 0) return i * 64 + std::countr_zero(~Occ.w[i]);
@@ -583,16 +586,30 @@ struct WholeBoard {
     }
 
     // Some placement of a piece in `pieces` (bit p) covers the square of rank r.
-    // The placement found last time for each square is tried first: the board
-    // changes a little per step, so it mostly still fits.
-    bool Coverable(int r, uint32_t pieces) {
-        const int w = Witness[r];
-        if ((pieces >> CoverPiece[w] & 1) && Cover[w].Disjoint(Occ)) return true;
+    int Step(int d) const { return d == 0 ? 1 : d == 1 ? -1 : d == 2 ? Stride : -Stride; }
+
+    // The free square c has at most one free neighbour: whether some placement
+    // of a piece in `pieces` (bit p) that fits still covers it. The placement
+    // found last time for each square is tried first: the board changes a
+    // little per step, so it mostly still fits.
+    bool DeadEndCoverable(int c, const Bits<N>& free, uint32_t pieces) {
+        int dir = -1;
+        for (int d = 0; d < 4; ++d) {
+            const int n = c + Step(d);
+            if (n >= 0 && n < Cells && free.Test(n)) {
+                if (dir >= 0) return true;  // not a dead end after all
+                dir = d;
+            }
+        }
+        if (dir < 0) return false;  // a lone square
+        const int r = Rank[c];
+        const int w = Witness[r][dir];
+        if ((pieces >> CoverPiece[w] & 1) && Cover[w].Test(c) && Cover[w].Disjoint(Occ)) return true;
         for (; pieces != 0; pieces &= pieces - 1) {
             const int p = std::countr_zero(pieces);
-            for (int j = CoverBegin[r][p], end = CoverBegin[r][p + 1]; j < end; ++j)
+            for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end; ++j)
                 if (Cover[j].Disjoint(Occ)) {
-                    Witness[r] = static_cast<uint16_t>(j);
+                    Witness[r][dir] = static_cast<uint16_t>(j);
                     return true;
                 }
         }
@@ -619,8 +636,7 @@ struct WholeBoard {
         for (int j = 0; j < N; ++j) seeds.w[j] &= free.w[j];
         for (int j = 0; j < N; ++j)
             for (uint64_t b = seeds.w[j]; b != 0; b &= b - 1)
-                if (DeadEnd(j * 64 + std::countr_zero(b), free) && !Coverable(Rank[j * 64 + std::countr_zero(b)], pieces))
-                    return false;
+                if (!DeadEndCoverable(j * 64 + std::countr_zero(b), free, pieces)) return false;
         while (!seeds.Empty()) {
             Bits<N> part = Bits<N>::Single(seeds.Lowest());
             for (;;) {
