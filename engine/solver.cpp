@@ -389,6 +389,410 @@ void Walk(SolveHost& host, Search& s, int32_t scanEnd) {
     }
 }
 
+/*
+ * The pruned search on boards whose bounding box, with one wall column to its
+ * right, fits in 64 * N bits. The board is then held whole in N words, one bit
+ * per cell of its own rows (stride width + 1), set when the cell is not free.
+ * The wall column and everything after the last row stay set, so a shift by
+ * one column or one row never carries a free square across an edge, and a
+ * flood fill is a few shifts and ANDs over the whole board.
+ *
+ * Every placement the board allows is precomputed per anchor as a mask, with
+ * the ring of squares around it; the fit test is one AND, and the first free
+ * square a count of trailing zeros.
+ */
+template <int N>
+struct Bits {
+    uint64_t w[N];
+
+    bool Empty() const {
+        uint64_t any = 0;
+        for (int i = 0; i < N; ++i) any |= w[i];
+        return any == 0;
+    }
+    bool Disjoint(const Bits& o) const {
+        uint64_t any = 0;
+        for (int i = 0; i < N; ++i) any |= w[i] & o.w[i];
+        return any == 0;
+    }
+    // true when every bit of *this is also in o
+    bool Within(const Bits& o) const {
+        uint64_t any = 0;
+        for (int i = 0; i < N; ++i) any |= w[i] & ~o.w[i];
+        return any == 0;
+    }
+    bool operator==(const Bits& o) const {
+        uint64_t any = 0;
+        for (int i = 0; i < N; ++i) any |= w[i] ^ o.w[i];
+        return any == 0;
+    }
+    void Toggle(const Bits& o) {
+        for (int i = 0; i < N; ++i) w[i] ^= o.w[i];
+    }
+    int Count() const {
+        int n = 0;
+        for (int i = 0; i < N; ++i) n += std::popcount(w[i]);
+        return n;
+    }
+    // index of the lowest set bit, -1 if none
+    int Lowest() const {
+        for (int i = 0; i < N; ++i)
+            if (w[i] != 0) return i * 64 + std::countr_zero(w[i]);
+        return -1;
+    }
+    void Set(int bit) { w[bit >> 6] |= uint64_t{1} << (bit & 63); }
+    bool Test(int bit) const { return (w[bit >> 6] >> (bit & 63)) & 1; }
+    static Bits Single(int bit) {
+        Bits b{};
+        b.Set(bit);
+        return b;
+    }
+    // The cells of *this and their four neighbours, kept to `within`.
+    // 1 <= stride < 64.
+    Bits Grow(const Bits& within, int stride) const {
+        Bits r;
+        for (int i = 0; i < N; ++i) {
+            uint64_t g = w[i] | w[i] << 1 | w[i] >> 1 | w[i] << stride | w[i] >> stride;
+            if (i > 0) g |= w[i - 1] >> 63 | w[i - 1] >> (64 - stride);
+            if (i + 1 < N) g |= w[i + 1] << 63 | w[i + 1] << (64 - stride);
+            r.w[i] = g & within.w[i];
+        }
+        return r;
+    }
+    // Moved down by `n` bits (0 <= n < 64 N).
+    Bits Down(int n) const {
+        Bits r{};
+        const int words = n >> 6, s = n & 63;
+        for (int i = 0; i + words < N; ++i) {
+            uint64_t v = w[i + words] >> s;
+            if (s != 0 && i + words + 1 < N) v |= w[i + words + 1] << (64 - s);
+            r.w[i] = v;
+        }
+        return r;
+    }
+};
+
+// Free squares of a board that can still be searched: every one must be
+// covered by one of twelve pieces.
+constexpr int MaxFree = 5 * PieceCount;
+constexpr int MaxCover = MaxFree * MaxSlots * 5;
+
+template <int N>
+struct WholeBoard {
+    static constexpr int Cells = 64 * N;
+    int Stride = 0;
+    Bits<N> Occ;
+    int8_t Rank[Cells];    // free square's number in reading order, or -1
+    int16_t GridCell[Cells];
+    uint64_t Fits[MaxFree];  // by rank: the slots whose placement at that anchor lies on the board
+    Bits<N> Place[MaxFree][MaxSlots];
+    Bits<N> Ring[MaxFree][MaxSlots];  // the board's squares around that placement
+    Bits<N> Shape[MaxSlots];          // each orientation with its anchor at bit 0
+    bool ShapeOk[MaxSlots];
+    // Cover[CoverBegin[r][d][p] .. CoverBegin[r][d][p + 1]): the placements of
+    // piece p that cover the square of rank r and, of its four neighbours,
+    // only the one in direction d (see Step). A square whose only free
+    // neighbour lies in direction d can be covered by those alone.
+    uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
+    Bits<N> Cover[MaxCover];
+    int8_t CoverPiece[MaxCover];
+    uint16_t Witness[MaxFree][4];
+
+    // With the grid's board in width x height; false when it has more free
+    // squares than the pieces could ever cover (the caller checks that first).
+    bool Prepare(const Search& s) {
+        Stride = BoardWidth + 1;
+        for (uint64_t& x : Occ.w) x = ~uint64_t{0};
+        int free = 0;
+        for (int k = 0; k < Cells; ++k) Rank[k] = -1, GridCell[k] = -1;
+        for (int r = 0; r < BoardHeight; ++r)
+            for (int c = 0; c < BoardWidth; ++c) {
+                const int g = r * RowStride + c + 1, k = r * Stride + c;
+                if (BoardCells[g] != 0) continue;
+                if (free >= MaxFree) return false;
+                Rank[k] = static_cast<int8_t>(free++);
+                GridCell[k] = static_cast<int16_t>(g);
+                Occ.w[k >> 6] &= ~(uint64_t{1} << (k & 63));
+            }
+        // an orientation's squares, in this board's rows
+        int off[MaxSlots][5];
+        for (int i = 0; i < s.SlotCount; ++i) {
+            Shape[i] = Bits<N>{};
+            ShapeOk[i] = true;
+            const int32_t* o = PieceOffsets[s.SlotPiece[i]][s.SlotOrientation[i]];
+            for (int j = 0; j < 5; ++j) {
+                const int dr = (o[j] + 15) / RowStride, dc = o[j] - dr * RowStride;
+                off[i][j] = dr * Stride + dc;
+                if (off[i][j] < 0 || off[i][j] >= Cells) ShapeOk[i] = false;
+                else Shape[i].Set(off[i][j]);
+            }
+        }
+        int covers = 0;
+        for (int k = 0; k < Cells; ++k) {
+            const int r = Rank[k];
+            if (r < 0) continue;
+            Fits[r] = 0;
+            for (int i = 0; i < s.SlotCount; ++i) {
+                Bits<N> m{};
+                bool on = true;
+                for (int j = 0; j < 5 && on; ++j) {
+                    const int c = k + off[i][j];
+                    on = c >= 0 && c < Cells && Rank[c] >= 0;
+                    if (on) m.Set(c);
+                }
+                if (!on || m.Count() != 5) continue;
+                Fits[r] |= uint64_t{1} << i;
+                Place[r][i] = m;
+                Bits<N> board;
+                for (int j = 0; j < N; ++j) board.w[j] = ~Occ.w[j];
+                Bits<N> ring = m.Grow(board, Stride);
+                ring.Toggle(m);
+                Ring[r][i] = ring;
+            }
+        }
+        // cover lists, by square, by the one neighbour of the square the
+        // placement covers, and by piece
+        for (int k = 0; k < Cells; ++k) {
+            const int r = Rank[k];
+            if (r < 0) continue;
+            for (int d = 0; d < 4; ++d)
+                for (int p = 0; p <= PieceCount + 1; ++p) {
+                    CoverBegin[r][d][p] = static_cast<uint16_t>(covers);
+                    if (p < 1 || p > PieceCount) continue;
+                    for (int a = 0; a < Cells; ++a) {
+                        if (Rank[a] < 0) continue;
+                        for (uint64_t sl = Fits[Rank[a]] & s.PieceSlots[p]; sl != 0; sl &= sl - 1) {
+                            const Bits<N>& m = Place[Rank[a]][std::countr_zero(sl)];
+                            if (!m.Test(k) || covers >= MaxCover) continue;
+                            int touched = 0, dir = -1;
+                            for (int e = 0; e < 4; ++e) {
+                                const int c = k + Step(e);
+                                if (c >= 0 && c < Cells && m.Test(c)) ++touched, dir = e;
+                            }
+                            if (touched == 1 && dir == d) CoverPiece[covers] = static_cast<int8_t>(p), Cover[covers++] = m;
+                        }
+                    }
+                }
+        }
+        for (auto& w : Witness) w[0] = w[1] = w[2] = w[3] = 0;
+        if (covers == 0) CoverPiece[0] = 0;
+        return true;
+    }
+
+    int FirstFree() const {
+        for (int i = 0; i < N; ++i)
+            if (~Occ.w[i] != 0) return i * 64 + std::countr_zero(~Occ.w[i]);
+        return -1;
+    }
+
+    // Some placement of a piece in `pieces` (bit p) covers the square of rank r.
+    int Step(int d) const { return d == 0 ? 1 : d == 1 ? -1 : d == 2 ? Stride : -Stride; }
+
+    // The free square c has at most one free neighbour: whether some placement
+    // of a piece in `pieces` (bit p) that fits still covers it. The placement
+    // found last time for each square is tried first: the board changes a
+    // little per step, so it mostly still fits.
+    bool DeadEndCoverable(int c, const Bits<N>& free, uint32_t pieces) {
+        int dir = -1;
+        for (int d = 0; d < 4; ++d) {
+            const int n = c + Step(d);
+            if (n >= 0 && n < Cells && free.Test(n)) {
+                if (dir >= 0) return true;  // not a dead end after all
+                dir = d;
+            }
+        }
+        if (dir < 0) return false;  // a lone square
+        const int r = Rank[c];
+        const int w = Witness[r][dir];
+        if ((pieces >> CoverPiece[w] & 1) && Cover[w].Test(c) && Cover[w].Disjoint(Occ)) return true;
+        for (; pieces != 0; pieces &= pieces - 1) {
+            const int p = std::countr_zero(pieces);
+            for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end; ++j)
+                if (Cover[j].Disjoint(Occ)) {
+                    Witness[r][dir] = static_cast<uint16_t>(j);
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    // With placement (rank r, slot i) just taken: false when the board can
+    // no longer be covered by the pieces left (`pieces`, their slots
+    // `others`), judged by the squares around the piece.
+    //
+    // Every free square next to the piece that has become a dead end (one free
+    // neighbour or none) must still be covered by some
+    // placement that fits. And before the placement every region of free
+    // squares was a multiple of five in size; only the region the piece went
+    // into can have changed, by splitting into the parts the ring around the
+    // piece touches. Each part is flooded from a ring square until it has
+    // reached all the ring squares still unaccounted for (then it is the
+    // last part, a multiple of five by counting) or stops growing (then it is
+    // counted; a part of five must be the shape of a piece left).
+    bool StaysCoverable(int r, int i, uint32_t pieces, uint64_t others) {
+        Bits<N> free;
+        for (int j = 0; j < N; ++j) free.w[j] = ~Occ.w[j];
+        Bits<N> seeds = Ring[r][i];
+        for (int j = 0; j < N; ++j) seeds.w[j] &= free.w[j];
+        for (int j = 0; j < N; ++j)
+            for (uint64_t b = seeds.w[j]; b != 0; b &= b - 1)
+                if (!DeadEndCoverable(j * 64 + std::countr_zero(b), free, pieces)) return false;
+        while (!seeds.Empty()) {
+            Bits<N> part = Bits<N>::Single(seeds.Lowest());
+            for (;;) {
+                const Bits<N> grown = part.Grow(free, Stride);
+                if (seeds.Within(grown)) return true;
+                if (grown == part) break;
+                part = grown;
+            }
+            const int size = part.Count();
+            if (size % 5 != 0) return false;
+            if (size == 5 && !PocketFits(part, others)) return false;
+            for (int j = 0; j < N; ++j) seeds.w[j] &= ~part.w[j];
+        }
+        return true;
+    }
+
+    bool PocketFits(const Bits<N>& pocket, uint64_t slots) const {
+        const Bits<N> shape = pocket.Down(pocket.Lowest());
+        for (; slots != 0; slots &= slots - 1) {
+            const int i = std::countr_zero(slots);
+            if (ShapeOk[i] && Shape[i] == shape) return true;
+        }
+        return false;
+    }
+};
+
+WholeBoard<1> Board1;
+WholeBoard<2> Board2;
+WholeBoard<3> Board3;
+WholeBoard<4> Board4;
+
+// The pruned walk on a whole-board picture; the same steps as Walk<true>
+// apart from what is skipped.
+template <int N>
+void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
+    int32_t Depth = 0;
+    int next = 0;
+    int SlotStack[PieceCount + 1] = {};
+    int CellStack[PieceCount + 1] = {};
+    int64_t found = 0;
+    int64_t foundBefore[PieceCount + 1] = {};
+    uint64_t available = 0;
+    uint32_t pieces = 0;  // bit p: piece p is off the board and has orientations
+    for (int p = 1; p <= PieceCount; ++p) {
+        available |= s.PieceSlots[p];
+        if (s.PieceSlots[p] != 0) pieces |= 1u << p;
+    }
+
+    while (!StopRequested) {
+        const int k = b.FirstFree();
+        int slot = -1;
+        if (k < 0) {
+            ++found;
+            host.SolutionFound();
+        } else {
+            const int r = b.Rank[k];
+            uint64_t candidates = b.Fits[r] & available & (next < 64 ? ~uint64_t{0} << next : 0);
+            if constexpr (N <= 2) {
+                if (next == 0 && Depth > 0 && IsDead(b.Occ, pieces)) candidates = 0;
+            }
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const int i = std::countr_zero(candidates);
+                const Bits<N>& m = b.Place[r][i];
+                if (!m.Disjoint(b.Occ)) continue;
+                b.Occ.Toggle(m);
+                const int piece = s.SlotPiece[i];
+                if (!b.StaysCoverable(r, i, pieces & ~(1u << piece), available & ~s.PieceSlots[piece])) {
+                    b.Occ.Toggle(m);
+                    continue;
+                }
+                slot = i;
+                break;
+            }
+        }
+
+        if constexpr (N <= 2) {
+            if (slot < 0 && k >= 0 && Depth > 0 && found == foundBefore[Depth]) MarkDead(b.Occ, pieces);
+        }
+
+        if (slot >= 0) {
+            const int32_t Anchor = b.GridCell[k];
+            const int32_t Piece = s.SlotPiece[slot];
+            const int32_t Orientation = s.SlotOrientation[slot];
+            const int32_t* o = PieceOffsets[Piece][Orientation];
+            const bool paint = Depth < PaintDepth;
+            for (int j = 0; j < 5; ++j) {
+                BoardCells[Anchor + o[j]] = Piece;
+                if (paint) host.PaintCell(Anchor + o[j]);
+            }
+            if (paint) host.RepaintLive();
+            PieceUsed[Piece] = true;
+            available &= ~s.PieceSlots[Piece];
+            pieces &= ~(1u << Piece);
+            ++Depth;
+            ++PlacementCount;
+            AnchorStack[Depth] = Anchor;
+            PieceStack[Depth] = Piece;
+            OrientationStack[Depth] = Orientation;
+            SlotStack[Depth] = slot;
+            CellStack[Depth] = k;
+            foundBefore[Depth] = found;
+            next = 0;
+        } else if (Depth <= 0) {
+            StopRequested = true;
+        } else {
+            slot = SlotStack[Depth];
+            const int32_t Piece = PieceStack[Depth];
+            const int32_t Anchor = AnchorStack[Depth];
+            const int cell = CellStack[Depth];
+            const int32_t* o = PieceOffsets[Piece][OrientationStack[Depth]];
+            --Depth;
+            PieceUsed[Piece] = false;
+            available |= s.PieceSlots[Piece];
+            pieces |= 1u << Piece;
+            b.Occ.Toggle(b.Place[b.Rank[cell]][slot]);
+            next = slot + 1;
+            const bool paint = Depth < PaintDepth;
+            for (int j = 0; j < 5; ++j) {
+                BoardCells[Anchor + o[j]] = 0;
+                if (paint) host.PaintCell(Anchor + o[j]);
+            }
+            if (paint) host.RepaintLive();
+            if (Depth < MessageDepth) host.ProcessMessages();
+        }
+    }
+}
+
+// The dead-position table for a whole board: the taken squares and the
+// pieces left describe a position completely.
+template <int N>
+DeadPosition& WholeSlot(const Bits<N>& occ, uint32_t pieces) {
+    const uint64_t high = N > 1 ? occ.w[N - 1] : 0;
+    const uint64_t h = occ.w[0] * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full ^ pieces * 0x165667B19E3779F9ull;
+    return DeadPositions[h >> (64 - DeadBits)];
+}
+
+template <int N>
+bool IsDead(const Bits<N>& occ, uint32_t pieces) {
+    const DeadPosition& d = WholeSlot(occ, pieces);
+    return d.Tag == (pieces | 1) && d.Low == occ.w[0] && d.High == (N > 1 ? occ.w[N - 1] : 0);
+}
+
+template <int N>
+void MarkDead(const Bits<N>& occ, uint32_t pieces) {
+    WholeSlot(occ, pieces) = {occ.w[0], N > 1 ? occ.w[N - 1] : 0, pieces | 1};
+}
+
+template <int N>
+bool TryWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
+    if ((BoardWidth + 1) * BoardHeight > 64 * N || BoardWidth + 1 >= 64) return false;
+    if (!b.Prepare(s)) return false;
+    if (N <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
+    WalkWhole(host, s, b);
+    return true;
+}
+
 }  // namespace
 
 void Solve(SolveHost& host, SearchMode mode) {
@@ -418,8 +822,11 @@ void Solve(SolveHost& host, SearchMode mode) {
         if (!prune) {
             Walk<false>(host, s, scanEnd);
         } else if (s.CanBeCovered(scanEnd)) {
-            std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
-            Walk<true>(host, s, scanEnd);
+            if (!TryWhole(host, s, Board1) && !TryWhole(host, s, Board2) && !TryWhole(host, s, Board3) &&
+                !TryWhole(host, s, Board4)) {
+                std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
+                Walk<true>(host, s, scanEnd);
+            }
         } else {
             // Nothing to find: end as an exhausted search ends.
             StopRequested = true;
