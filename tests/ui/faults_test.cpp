@@ -8,12 +8,12 @@
 // error box and it says why, the file holds exactly the bytes a fault-free
 // search writes up to the point where the disk gave out, and a second search
 // writes a correct file.
+#include <sys/mount.h>
+#include <unistd.h>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
 #include <memory>
-#include <sys/mount.h>
-#include <unistd.h>
 
 #include "uitest.h"
 
@@ -275,8 +275,7 @@ private slots:
         driver.onHoera = [&](TfrmHoera& d) {
             QVERIFY(reader.open(QIODevice::ReadOnly));
             if (fault == "remove folder") QVERIFY(QDir(folder).removeRecursively());
-            if (fault == "folder read-only")
-                QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+            if (fault == "folder read-only") QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
             if (fault == "file read-only") QVERIFY(QFile::setPermissions(name, QFile::ReadOwner));
             Click(d.chbNonStop);
             Click(d.cmdOk);
@@ -342,7 +341,8 @@ private slots:
         QCOMPARE(SolutionCount, closeAt);
         QVERIFY(!driver.Texts().contains("Ready"));
         QVERIFY(!frmQuintaro->isVisible());
-        for (QWidget* window : QApplication::topLevelWidgets()) QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
+        for (QWidget* window : QApplication::topLevelWidgets())
+            QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
         QVERIFY(!BusyCursor());
         QVERIFY(!SaveActive);
         const QByteArray text = ReadAll(name);
@@ -372,24 +372,24 @@ private slots:
         bool mainStopBlocked = false, escIgnored = false, closedAsNext = false;
         driver.onHoera = [&](TfrmHoera& d) {
             switch (driver.hoeraShown) {
-            case 1:
-                // Through the windows, as the platform delivers a user's click
-                // and key, so that the modal dialog's block applies.
-                QVERIFY(frmQuintaro->cmdStop->isEnabled());
-                QTest::mouseClick(frmQuintaro->windowHandle(), Qt::LeftButton, {},
-                                  frmQuintaro->cmdStop->geometry().center());
-                QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
-                mainStopBlocked = !StopRequested;
-                escIgnored = d.isVisible() && !StopRequested;
-                Click(d.cmdOk);
-                break;
-            case 2:
-                QVERIFY(d.windowHandle());
-                d.windowHandle()->close();
-                closedAsNext = !d.isVisible() && !StopRequested;
-                break;
-            default:
-                Click(d.cmdCancel);
+                case 1:
+                    // Through the windows, as the platform delivers a user's click
+                    // and key, so that the modal dialog's block applies.
+                    QVERIFY(frmQuintaro->cmdStop->isEnabled());
+                    QTest::mouseClick(frmQuintaro->windowHandle(), Qt::LeftButton, {},
+                                      frmQuintaro->cmdStop->geometry().center());
+                    QTest::keyClick(d.windowHandle(), Qt::Key_Escape);
+                    mainStopBlocked = !StopRequested;
+                    escIgnored = d.isVisible() && !StopRequested;
+                    Click(d.cmdOk);
+                    break;
+                case 2:
+                    QVERIFY(d.windowHandle());
+                    d.windowHandle()->close();
+                    closedAsNext = !d.isVisible() && !StopRequested;
+                    break;
+                default:
+                    Click(d.cmdCancel);
             }
         };
         Click(frmQuintaro->cmdStart);
