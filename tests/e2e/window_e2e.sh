@@ -3,7 +3,10 @@
 # starts bin/quintaro on a virtual X display and drives it with real mouse and
 # key events. It checks the empty "5x12 rectangle" at start-up, ticks
 # "Non-stop processing", presses "Start", answers "Ready", looks for the new
-# solution label and picture, closes the window and expects exit status 0.
+# solution label and picture; then searches again without non-stop
+# processing, asks the main window to close while the solution dialog waits,
+# presses the dialog's Stop and answers "Ready"; closes the window and expects
+# exit status 0.
 #
 # usage: window_e2e.sh CMAKE BUILD_DIR CLOSE_WINDOW
 # CLOSE_WINDOW is the helper that sends a window manager's close request.
@@ -155,23 +158,51 @@ wait_for 120 find_box || fail "no message box within 120 s of pressing Start"
 [ "$(xdotool getwindowname "$box")" != "Solution!" ] ||
   fail "the solution dialog opened: the click did not tick \"Non-stop processing\""
 
-# No window manager gives the box the keyboard, so the test does.
+# answer_box: presses Enter in the box found last. No window manager gives
+# the box the keyboard, so the test does.
 box_gone() { ! windows | grep -qx "$box"; }
-answered=false
-for _ in 1 2 3 4 5; do
-  xdotool windowfocus "$box" 2>/dev/null || true
-  xdotool key Return
-  if wait_for 3 box_gone; then
-    answered=true
-    break
-  fi
-done
-$answered || fail "Enter did not close the \"Ready\" box"
+answer_box() {
+  local _
+  for _ in 1 2 3 4 5; do
+    xdotool windowfocus "$box" 2>/dev/null || true
+    xdotool key Return
+    wait_for 3 box_gone && return 0
+  done
+  fail "Enter did not close the \"Ready\" box"
+}
+answer_box
 
 shot
 [ "$(label_sum)" != "$label_before" ] || fail "the solution label at (232, 87) did not change"
 corner=$(pixels 184,126)
 [ "$corner" != FFFFFF ] || fail "no solution on the solution picture: its first square is still white"
+
+# A second search, without non-stop processing: the solution dialog waits.
+# A request to close the main window meanwhile is refused while the modal
+# dialog is up; the dialog's Stop (105, 64), 65 x 33, then ends the search
+# with "Ready", which a window about to close would not show, and the
+# program goes on.
+xdotool mousemove --window "$main" 320 35 click 1
+xdotool mousemove --window "$main" 117 84 click 1
+xdotool mousemove --window "$main" 400 420
+dialog=
+find_dialog() {
+  local w
+  for w in $(windows); do
+    [ "$(xdotool getwindowname "$w")" = "Solution!" ] || continue
+    dialog=$w
+    return 0
+  done
+  return 1
+}
+wait_for 60 find_dialog || fail "no \"Solution!\" dialog within 60 s of pressing Start again"
+"$close_window" "$main"
+xdotool mousemove --window "$dialog" 137 80 click 1
+find_ready() { find_box && [ "$(xdotool getwindowname "$box")" != "Solution!" ]; }
+wait_for 30 find_ready ||
+  fail "no \"Ready\" after closing the window behind the solution dialog and pressing the dialog's Stop"
+answer_box
+running || fail "the program ended after the dialog's Stop"
 
 "$close_window" "$main"
 deadline=$((SECONDS + 30))
@@ -183,4 +214,5 @@ status=0
 wait "$pid" || status=$?
 pid=
 [ $status -eq 0 ] || fail "exit status $status after closing the window"
-echo "window end to end: start-up picture, non-stop search, Ready, new solution, exit 0"
+echo "window end to end: start-up picture, non-stop search, Ready, new solution," \
+  "close refused behind the solution dialog, its Stop, Ready, exit 0"

@@ -4,58 +4,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
-#include <cstring>
 
 #include "uitest.h"
 
 using namespace uitest;
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-    return file.readAll();
-}
-
-QByteArray Block(int number, const QStringList& rows) {
-    QByteArray text = "Solution " + QByteArray::number(number) + ":\r\n";
-    for (const QString& row : rows) text += row.toLatin1() + "\r\n";
-    return text + "---\r\n";
-}
-
-int PieceCellsInGrid() {
-    int cells = 0;
-    for (int v : BoardCells)
-        if (v > 0) ++cells;
-    return cells;
-}
-
-// Checks that `text` is blocks 1, 2, 3 ... of a board `w` x `h`, each complete
-// and made of piece letters only; returns how many.
-int CountBlocks(const QByteArray& text, int w, int h) {
-    int number = 0;
-    qsizetype at = 0;
-    while (at < text.size()) {
-        ++number;
-        const QByteArray header = "Solution " + QByteArray::number(number) + ":\r\n";
-        if (text.mid(at, header.size()) != header) return -number;
-        at += header.size();
-        for (int r = 0; r < h; ++r) {
-            const QByteArray row = text.mid(at, w + 2);
-            if (row.size() != w + 2 || !row.endsWith("\r\n")) return -number;
-            for (int c = 0; c < w; ++c)
-                if (row[c] < 'b' || row[c] > 'm') return -number;
-            at += w + 2;
-        }
-        if (text.mid(at, 5) != "---\r\n") return -number;
-        at += 5;
-    }
-    return number;
-}
-
-// The system's wording of an error, in the locale the program runs in.
-QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 const QStringList First6x10{"bbbccg", "jblcgg", "jblccg", "jllemg", "jleemm",
                             "jeehmm", "khhhii", "khfiid", "kfffid", "kkfddd"};

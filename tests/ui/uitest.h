@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <cstring>
 #include <functional>
 
 #include "EditVeld.h"
@@ -183,5 +184,53 @@ inline void TypeFileName(QFileDialog& dialog, const QString& name) {
     QTest::keyClicks(edit, name);
     QTest::keyClick(edit, Qt::Key_Return);
 }
+
+// ---------------------------------------------------------------- the solutions file
+
+inline QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll();
+}
+
+inline QByteArray Block(int number, const QStringList& rows) {
+    QByteArray text = "Solution " + QByteArray::number(number) + ":\r\n";
+    for (const QString& row : rows) text += row.toLatin1() + "\r\n";
+    return text + "---\r\n";
+}
+
+// Checks that `text` is blocks 1, 2, 3 ... of a board `w` x `h`, each complete
+// and made of piece letters only; returns how many.
+inline int CountBlocks(const QByteArray& text, int w, int h) {
+    int number = 0;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        ++number;
+        const QByteArray header = "Solution " + QByteArray::number(number) + ":\r\n";
+        if (text.mid(at, header.size()) != header) return -number;
+        at += header.size();
+        for (int r = 0; r < h; ++r) {
+            const QByteArray row = text.mid(at, w + 2);
+            if (row.size() != w + 2 || !row.endsWith("\r\n")) return -number;
+            for (int c = 0; c < w; ++c)
+                if (row[c] < 'b' || row[c] > 'm') return -number;
+            at += w + 2;
+        }
+        if (text.mid(at, 5) != "---\r\n") return -number;
+        at += 5;
+    }
+    return number;
+}
+
+// Squares of the grid covered by pieces.
+inline int PieceCellsInGrid() {
+    int cells = 0;
+    for (int v : BoardCells)
+        if (v > 0) ++cells;
+    return cells;
+}
+
+// The system's wording of an error, in the locale the program runs in.
+inline QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 }  // namespace uitest
