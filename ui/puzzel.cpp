@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <exception>
 
 #include "EditVeld.h"
@@ -47,6 +48,25 @@ constexpr QRgb White = qRgb(255, 255, 255);
 constexpr int SquarePixels = 20;
 constexpr int MinWindowWidth = 440;
 constexpr int PictureGap = 40;
+
+// How often the search lets events through, repaints the live picture and,
+// with non-stop processing, shows the latest solution: a hundred times a
+// second is more than a click on Stop or a screen needs.
+constexpr int64_t ThrottleMs = 10;
+
+// Milliseconds on a monotonic clock, for those throttles. The search asks
+// hundreds of thousands of times a second, so it is the cheapest clock the
+// system has; its few milliseconds of coarseness do not matter at 10 ms.
+int64_t ThrottleClock() {
+#ifdef CLOCK_MONOTONIC_COARSE
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+    return int64_t{t.tv_sec} * 1000 + t.tv_nsec / 1000000;
+#else
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+#endif
+}
 
 int PictureWidth() { return BoardWidth * SquarePixels + 2; }
 int PictureHeight() { return BoardHeight * SquarePixels + 2; }
@@ -98,8 +118,8 @@ public:
         // than a screen shows a new picture. A change within 10 ms of the last
         // repaint is left to the next time events are let through, at most
         // 10 ms later.
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastRepaint_ < PumpInterval) return;
+        const int64_t now = ThrottleClock();
+        if (now - lastRepaint_ < ThrottleMs) return;
         lastRepaint_ = now;
         frmQuintaro->imgVeld->Repaint();
     }
@@ -108,15 +128,27 @@ public:
         // times a second near the root; asking the event loop that often would
         // cost more than the search. A hundred times a second is more than a
         // click on Stop or a repaint needs.
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lastPump_ < PumpInterval) return;
+        const int64_t now = ThrottleClock();
+        if (now - lastPump_ < ThrottleMs) return;
         lastPump_ = now;
+        // Whatever the events show or read (a paint, a click on Stop, the
+        // label's text) is the last solution found.
+        ShowWaitingSolution();
         ::ProcessMessages();
     }
     int16_t GetCursor() override { return ScreenCursor(); }
-    void SetCursor(int16_t cursor) override { SetScreenCursor(cursor); }
-    void SetSearching(bool searching) override { frmQuintaro->SetSearching(searching); }
+    // The clean-up begins with the cursor: from there on the window shows the
+    // last solution, before "Ready" comes up.
+    void SetCursor(int16_t cursor) override {
+        ShowWaitingSolution();
+        SetScreenCursor(cursor);
+    }
+    void SetSearching(bool searching) override {
+        ShowWaitingSolution();
+        frmQuintaro->SetSearching(searching);
+    }
     void ShowMessage(const std::string& text) override {
+        ShowWaitingSolution();
         // A window closed during the search ends the program once the search
         // is over; nobody is left to read "Ready".
         if (!frmQuintaro->closeAfterSearch_) ::ShowMessage(QString::fromStdString(text));
@@ -128,9 +160,8 @@ public:
     }
 
 private:
-    static constexpr std::chrono::milliseconds PumpInterval{10};
-    std::chrono::steady_clock::time_point lastPump_{};
-    std::chrono::steady_clock::time_point lastRepaint_{};
+    int64_t lastPump_ = INT64_MIN / 2;
+    int64_t lastRepaint_ = INT64_MIN / 2;
 };
 
 TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
@@ -354,53 +385,99 @@ bool TfrmQuintaro::event(QEvent* event) {
 
 // ---------------------------------------------------------------- painting
 
-void PaintCell(TCanvas& Canvas, int32_t CellIndex) {
-    const int row = CellIndex / RowStride;
-    const int col = CellIndex % RowStride - 1;
-    int32_t v = BoardCells[CellIndex];
-    if (v < 0) {
+namespace {
+
+// One square of a picture, at row `row` and column `col` of the board, in the
+// colour of `value`; a blocked square gets white cross-hatch.
+void PaintSquare(TCanvas& Canvas, int row, int col, int32_t value) {
+    if (value < 0) {
         Canvas.BrushStyle = TBrushStyle::DiagCross;
-        v = 0;
+        value = 0;
     } else {
         Canvas.BrushStyle = TBrushStyle::Solid;
     }
-    Canvas.BrushColor = PieceColours[v];
+    Canvas.BrushColor = PieceColours[value];
     Canvas.FillRect(SquarePixels * col + 1, SquarePixels * row + 1, SquarePixels * col + 21, SquarePixels * row + 21);
 }
 
-void ShowSolution() {
-    const std::string caption = SolutionCaption(SolutionCount);
-    frmQuintaro->lblOplNr->setText(QString::fromStdString(caption));
-    frmQuintaro->lblOplNr->repaint();
-    WriteSolutionLine(caption + ":");
-
+// The solution picture of a board whose cells are laid out as in the grid:
+// the frame, every square, and a line between squares of different value.
+void DrawSolutionPicture(const int32_t* cells) {
     TCanvas& canvas = frmQuintaro->imgCopy->Canvas();
     canvas.PenColor = Black;
     canvas.BrushColor = White;
     canvas.BrushStyle = TBrushStyle::DiagCross;
     canvas.Rectangle(0, 0, PictureWidth(), PictureHeight());
-
-    std::string line;
-    line.reserve(MaxBoardSide);
-    for (int r = 0; r < BoardHeight; ++r) {
-        line.clear();
+    for (int r = 0; r < BoardHeight; ++r)
         for (int c = 0; c < BoardWidth; ++c) {
             const int i = r * RowStride + c + 1;
-            const int32_t v = BoardCells[i];
-            PaintCell(canvas, i);
+            const int32_t v = cells[i];
+            PaintSquare(canvas, r, c, v);
             // Each line lies on squares painted before this one, so no later
             // fill covers it.
             const int x = SquarePixels * c, y = SquarePixels * r;
-            if (c > 0 && v != BoardCells[i - 1]) canvas.Line(x, y, x, y + 21);
-            if (r > 0 && v != BoardCells[i - RowStride]) canvas.Line(x, y, x + 21, y);
-            line += CellChar(v);
+            if (c > 0 && v != cells[i - 1]) canvas.Line(x, y, x, y + 21);
+            if (r > 0 && v != cells[i - RowStride]) canvas.Line(x, y, x + 21, y);
         }
-        WriteSolutionLine(line);
-    }
+}
 
+void ShowSolutionNumber(int32_t number) {
+    frmQuintaro->lblOplNr->setText(QString::fromStdString(SolutionCaption(number)));
+    frmQuintaro->lblOplNr->repaint();
+}
+
+void RepaintSolutionPicture() {
     frmQuintaro->imgCopy->Repaint();
     frmQuintaro->imgVeld->show();
-    WriteSolutionLine("---");
+}
+
+/*
+ * With non-stop processing the solutions come far faster than a screen shows
+ * pictures: thousands a second, while drawing and repainting the picture and
+ * the label costs more than finding a solution. Each solution is therefore
+ * only copied here; it is shown at most every ThrottleMs, whenever events
+ * are let through, and always before the search's clean-up, so the window
+ * ends showing the last solution exactly as if every one had been drawn.
+ */
+struct WaitingSolution {
+    bool waiting = false;
+    int32_t number = 0;
+    // The board's rows as the grid holds them; a solution never reaches
+    // beyond them.
+    int32_t cells[MaxBoardSide * RowStride];
+    int64_t shown = INT64_MIN / 2;
+};
+
+WaitingSolution Waiting;
+
+void KeepWaitingSolution() {
+    Waiting.waiting = true;
+    Waiting.number = SolutionCount;
+    std::copy_n(BoardCells, BoardHeight * RowStride, Waiting.cells);
+}
+
+}  // namespace
+
+void ShowWaitingSolution() {
+    if (!Waiting.waiting || !frmQuintaro) return;
+    Waiting.waiting = false;
+    Waiting.shown = ThrottleClock();
+    ShowSolutionNumber(Waiting.number);
+    DrawSolutionPicture(Waiting.cells);
+    RepaintSolutionPicture();
+}
+
+void PaintCell(TCanvas& Canvas, int32_t CellIndex) {
+    PaintSquare(Canvas, CellIndex / RowStride, CellIndex % RowStride - 1, BoardCells[CellIndex]);
+}
+
+void ShowSolution() {
+    // Drawn now, so an older solution still waiting must not cover it later.
+    Waiting.waiting = false;
+    ShowSolutionNumber(SolutionCount);
+    DrawSolutionPicture(BoardCells);
+    WriteSolutionText();
+    RepaintSolutionPicture();
 }
 
 // ---------------------------------------------------------------- reporting
@@ -409,10 +486,30 @@ void WriteSolutionLine(const std::string& Line) {
     if (SaveActive && SolutionCount > 0) SolutionFile.WriteLine(Line);
 }
 
+void WriteSolutionText() {
+    if (!SaveActive || SolutionCount <= 0) return;
+    WriteSolutionLine(SolutionCaption(SolutionCount) + ":");
+    std::string line;
+    line.reserve(MaxBoardSide);
+    for (int r = 0; r < BoardHeight; ++r) {
+        line.clear();
+        for (int c = 0; c < BoardWidth; ++c) line += CellChar(BoardCells[r * RowStride + c + 1]);
+        WriteSolutionLine(line);
+    }
+    WriteSolutionLine("---");
+}
+
 void SolutionFound() {
     ++SolutionCount;
+    if (frmQuintaro->chbNonStop->checkState() != Qt::Unchecked) {
+        // Kept before the text is written: should the write fail, the window
+        // still ends showing the solution the search stopped at.
+        KeepWaitingSolution();
+        WriteSolutionText();
+        if (ThrottleClock() - Waiting.shown >= ThrottleMs) ShowWaitingSolution();
+        return;
+    }
     ShowSolution();
-    if (frmQuintaro->chbNonStop->checkState() != Qt::Unchecked) return;
     frmHoera->lblOplNr->setText(QString("Opl. %1").arg(SolutionCount));
     ShowModal(*frmHoera, frmQuintaro);
 }

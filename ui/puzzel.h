@@ -84,13 +84,23 @@ void PaintCell(TCanvas& Canvas, int32_t CellIndex);
 
 // Draws the board as the grid holds it on the solution picture, with the
 // piece outlines and the frame, sets the main label to "Solution N" and
-// writes the solution's block to the solutions file.
+// writes the solution's block to the solutions file; both show at once.
 void ShowSolution();
 
-// The search found a solution: count it, show it and, unless non-stop
-// processing is on, wait in the solution dialog.
+// The search found a solution: count it, write its block to the solutions
+// file and show it. Unless non-stop processing is on, it is drawn at once and
+// the search waits in the solution dialog; with non-stop processing a copy of
+// it is shown within 10 ms, or when events are next let through, or when the
+// search ends (ShowWaitingSolution), whichever comes first.
 void SolutionFound();
+
+// Shows the last solution found with non-stop processing, as ShowSolution
+// would have drawn it, if it is not on display yet.
+void ShowWaitingSolution();
 
 // Writes one line with CR LF to the solutions file when one is open and the
 // picture being drawn is a solution (SolutionCount > 0).
 void WriteSolutionLine(const std::string& Line);
+// Writes the block of the solution in the grid, numbered SolutionCount: the
+// header, one line per board row, "---".
+void WriteSolutionText();

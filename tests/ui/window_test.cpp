@@ -1,5 +1,6 @@
 // The main window driven as a user drives it: start-up state, board geometry,
 // the pictures read back as pixels, and searches started and stopped.
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "uitest.h"
@@ -81,6 +82,25 @@ QString FirstDifference(const QImage& actual, const QImage& expected) {
         const QString diff = FirstDifference(actual, expected); \
         QVERIFY2(diff.isEmpty(), qPrintable(diff));             \
     } while (0)
+
+// The last block of a solutions file: its number and its rows.
+struct FileBlock {
+    int number = 0;
+    QStringList rows;
+};
+
+FileBlock LastBlock(const QByteArray& text) {
+    const QList<QByteArray> lines = text.split('\n');
+    FileBlock block;
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (!lines[i].startsWith("Solution ")) continue;
+        block.number = lines[i].mid(9, lines[i].size() - 11).toInt();
+        for (qsizetype r = i + 1; r < lines.size() && !lines[r].startsWith("---"); ++r)
+            block.rows << QString::fromLatin1(lines[r].chopped(1));
+        break;
+    }
+    return block;
+}
 
 int PiecesInGrid() {
     QSet<int> pieces;
@@ -313,6 +333,53 @@ private slots:
         QCOMPARE(driver.Texts(), QStringList{"Ready"});
         QCOMPARE(driver.hoeraShown, 0);
         QCOMPARE(PiecesInGrid(), 0);
+    }
+
+    // With non-stop processing the solutions are shown only now and then
+    // during the search; however it ends, the window ends showing the last
+    // one found, as drawn in full, and its number. The file says which that
+    // was.
+    void lastSolutionShownAtTheEnd_data() {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<int>("stopAfter");  // solutions before Stop; 0: to the end
+        QTest::addColumn<int>("solutions");  // to the end: how many there are
+        QTest::newRow("6x10 to the end") << "6x10 rectangle" << 0 << 2339;
+        QTest::newRow("8x8 hole in middle to the end, blocked squares") << "8x8 hole in middle" << 0 << 65;
+        QTest::newRow("8x8 without corners stopped") << "8x8 without corners" << 300 << 0;
+    }
+
+    void lastSolutionShownAtTheEnd() {
+        QFETCH(QString, board);
+        QFETCH(int, stopAfter);
+        QFETCH(int, solutions);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath("last.txt");
+        PickBoard(board);
+        frmQuintaro->chbNonStop->setChecked(true);
+        frmQuintaro->chbSaveIt->setChecked(true);
+        ModalDriver driver;
+        driver.onSaveDialog = [path](QFileDialog& d) { TypeFileName(d, path); };
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, [&] {
+            if (stopAfter > 0 && SolutionCount >= stopAfter) {
+                stopper.stop();
+                Click(frmQuintaro->cmdStop);
+            }
+        });
+        stopper.start(1);
+        Click(frmQuintaro->cmdStart);
+        QCOMPARE(driver.Texts(), QStringList{"Ready"});
+        if (stopAfter > 0) {
+            QVERIFY(SolutionCount >= stopAfter);
+            QVERIFY(PiecesInGrid() > 0);  // stopped mid-way
+        } else {
+            QCOMPARE(SolutionCount, solutions);
+        }
+        const FileBlock last = LastBlock(ReadAll(path));
+        QCOMPARE(last.number, SolutionCount);
+        QCOMPARE(frmQuintaro->lblOplNr->text(), QString("Solution %1").arg(SolutionCount));
+        COMPARE_PICTURE(Grab(frmQuintaro->imgCopy), ExpectedPicture(last.rows));
     }
 
     void noPuzzleSelected() {
