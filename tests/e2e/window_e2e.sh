@@ -14,7 +14,7 @@ set -euo pipefail
 
 if [ -z "${QUINTARO_E2E_UNDER_X:-}" ]; then
   missing=()
-  for tool in xvfb-run xauth xdotool import convert; do
+  for tool in xvfb-run xauth xdotool xdpyinfo import convert; do
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -22,10 +22,31 @@ if [ -z "${QUINTARO_E2E_UNDER_X:-}" ]; then
     exit 1
   fi
   # A random first display number keeps tests started at the same moment
-  # from racing for the same free display.
+  # from racing for the same free display. Now and then the virtual server
+  # still loses such a race and never answers; the run then ends with
+  # NoDisplay and is tried again on another display.
   export QUINTARO_E2E_UNDER_X=1
-  exec xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 1280x1024x24" "$0" "$@"
+  # The run under X leaves this file when it lost its display; xvfb-run's own
+  # exit status cannot be trusted to pass that on.
+  export QUINTARO_E2E_LOST=$(mktemp -u)
+  for attempt in 1 2 3; do
+    status=0
+    xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 1280x1024x24" "$0" "$@" || status=$?
+    if [ ! -e "$QUINTARO_E2E_LOST" ]; then exit "$status"; fi
+    rm -f "$QUINTARO_E2E_LOST"
+    echo "the virtual display was lost (attempt $attempt); trying another" >&2
+  done
+  echo "FAIL: no virtual display could be started" >&2
+  exit 1
 fi
+
+# 75: the display never answered (see above).
+NoDisplay=75
+for _ in $(seq 50); do
+  xdpyinfo >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdpyinfo >/dev/null 2>&1 || { touch "$QUINTARO_E2E_LOST"; exit $NoDisplay; }
 
 cmake=$1 build=$2 close_window=$3
 work=$(mktemp -d)
@@ -43,6 +64,13 @@ running() {
 }
 
 fail() {
+  # Lost the virtual display before the window came up: not the program's
+  # fault, so the outer loop tries again on another display.
+  if [ -z "${main:-}" ] && grep -qs "could not connect to display" "$work/log"; then
+    echo "the program could not reach the virtual display" >&2
+    touch "$QUINTARO_E2E_LOST"
+    exit $NoDisplay
+  fi
   echo "FAIL: $*" >&2
   if [ -f "$work/shot.png" ]; then
     cp "$work/shot.png" "$build/window_e2e-failure.png"
