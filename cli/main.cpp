@@ -5,12 +5,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
-#include <cstring>
 
 #include "boardfile.h"
 #include "solutionfile.h"
@@ -140,15 +140,21 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) Fail(a + " needs a value");
             return argv[++i];
         };
-        if (a == "--list") list = true;
+        if (a == "--list")
+            list = true;
         else if (a == "--help" || a == "-h") {
             std::cout << Usage;
             return 0;
-        } else if (a == "--board-file") boardFile = value();
-        else if (a == "--out") outFile = value();
-        else if (a == "--all-orientations") allOrientations = true;
-        else if (a == "--quiet") quiet = true;
-        else if (a == "--exact-steps") exactSteps = true;
+        } else if (a == "--board-file")
+            boardFile = value();
+        else if (a == "--out")
+            outFile = value();
+        else if (a == "--all-orientations")
+            allOrientations = true;
+        else if (a == "--quiet")
+            quiet = true;
+        else if (a == "--exact-steps")
+            exactSteps = true;
         else if (a == "--limit") {
             const std::string v = value();
             char* end = nullptr;
@@ -158,8 +164,10 @@ int main(int argc, char** argv) {
             limit = n;
         } else if (a.size() > 1 && a[0] == '-' && a.find_first_not_of("0123456789", 1) != std::string::npos)
             Fail("unknown option '" + a + "'\n" + Usage);
-        else if (boardArg.empty()) boardArg = a;
-        else Fail("more than one board given");
+        else if (boardArg.empty())
+            boardArg = a;
+        else
+            Fail("more than one board given");
     }
 
     if (list) {
@@ -221,11 +229,10 @@ int main(int argc, char** argv) {
         std::printf("%d\n", SolutionCount);
         return 0;
     }
-    std::printf("Board:      %s (%d x %d, %d free squares)\n", boardName.c_str(), BoardWidth, BoardHeight,
-                freeSquares);
-    std::printf("Symmetry:   %s\n", allOrientations ? "not used (--all-orientations)"
-                                   : view.text.empty() ? "(none of the classes fits)"
-                                                       : view.text.c_str());
+    std::printf("Board:      %s (%d x %d, %d free squares)\n", boardName.c_str(), BoardWidth, BoardHeight, freeSquares);
+    std::printf("Symmetry:   %s\n", allOrientations     ? "not used (--all-orientations)"
+                                    : view.text.empty() ? "(none of the classes fits)"
+                                                        : view.text.c_str());
     std::printf("Solutions:  %d\n", SolutionCount);
     std::printf("Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::printf("Time:       %.3f s\n", elapsed);

@@ -51,8 +51,8 @@ bool TextFile::Rewrite(const std::string& path, std::string& reason) {
 void TextFile::WriteLine(std::string_view line) {
     if (!file_) Fail("Cannot write to", path_, EBADF);
     errno = 0;
-    const bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-                    std::fwrite("\r\n", 1, 2, file_) == 2;
+    const bool ok =
+        std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fwrite("\r\n", 1, 2, file_) == 2;
     if (!ok || std::ferror(file_)) {
         const int err = errno ? errno : EIO;
         std::clearerr(file_);

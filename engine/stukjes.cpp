@@ -37,8 +37,7 @@ void SetOrientation(int32_t piece, int32_t orientation, int32_t o1, int32_t o2, 
     e[4] = o4;
 }
 
-void AddPuzzel(int32_t width, int32_t height, const std::string& name, int32_t s1, int32_t s2, int32_t s3,
-               int32_t s4) {
+void AddPuzzel(int32_t width, int32_t height, const std::string& name, int32_t s1, int32_t s2, int32_t s3, int32_t s4) {
     if (LastPuzzel >= MaxPuzzels - 1) return;
     ++LastPuzzel;
     TPuzzelDef& d = Puzzels[LastPuzzel];
@@ -113,107 +112,107 @@ namespace {
 
 void ApplyShapeCode(int code) {
     switch (code) {
-    case -1:  // Large hook
-        for (int r = 3; r <= 8; ++r)
-            for (int c = 0; c <= 3; ++c) Block(r, c);
-        break;
-    case -2:  // Holy cross
-        for (int r = 0; r <= 15; ++r) {
-            if (r >= 5 && r <= 7) continue;
-            for (int k = 1; k <= 3; ++k) {
-                Block(r, k - 1);
-                Block(r, 9 - k);
+        case -1:  // Large hook
+            for (int r = 3; r <= 8; ++r)
+                for (int c = 0; c <= 3; ++c) Block(r, c);
+            break;
+        case -2:  // Holy cross
+            for (int r = 0; r <= 15; ++r) {
+                if (r >= 5 && r <= 7) continue;
+                for (int k = 1; k <= 3; ++k) {
+                    Block(r, k - 1);
+                    Block(r, 9 - k);
+                }
             }
-        }
-        Block(0, 3);
-        Block(0, 5);
-        Block(14, 3);
-        Block(14, 5);
-        Block(15, 3);
-        Block(15, 5);
-        break;
-    case -3:  // Rhomb
-        for (int r = 0; r <= 3; ++r)
-            for (int c = 0; c <= 3 - r; ++c) {
-                Block(r, c);
-                Block(r, 9 - c);
-                Block(9 - r, c);
-                Block(9 - r, 9 - c);
-            }
-        break;
-    case -4:  // Sloping haert
-        for (int r = 0; r <= 3; ++r)
-            for (int c = 0; c <= 3; ++c) Block(r, c);
-        Block(0, 4);
-        Block(0, 8);
-        Block(4, 0);
-        Block(8, 0);
-        Block(8, 8);
-        break;
-    case -5:  // short mill
-        for (int a = 0; a <= 4; ++a)
-            for (int b = 0; b <= 1; ++b) {
-                Block(b, a);
-                Block(9 - b, 9 - a);
-                Block(a, 9 - b);
-                Block(9 - a, b);
-            }
-        break;
-    case -6:  // Sloping thing
-        for (int a = 0; a <= 1; ++a)
-            for (int b = 0; b <= 1; ++b) {
-                Block(b, a);
-                Block(9 - b, 9 - a);
-                Block(a, 9 - b);
-                Block(9 - a, b);
-            }
-        for (int a = 5; a <= 7; ++a)
-            for (int b = 0; b <= 1; ++b) {
-                Block(b, a);
-                Block(9 - b, 9 - a);
-                Block(a, b);
-                Block(9 - a, 9 - b);
-            }
-        break;
-    case -7:  // Sloping rectangle
-        for (int r = 0; r <= 2; ++r)
-            for (int c = 0; c <= 2 - r; ++c) {
-                Block(r, c);
-                Block(11 - r, 11 - c);
-            }
-        for (int r = 0; r <= 7; ++r)
-            for (int c = 0; c <= 7 - r; ++c) {
-                Block(r, 11 - c);
-                Block(11 - r, c);
-            }
-        break;
-    case -8:  // Rhomp missing corner: row 10 lies below the board, blocked already
-        for (int r = 0; r <= 4; ++r)
-            for (int c = 0; c <= 4 - r; ++c) {
-                Block(r, c);
-                Block(r, 10 - c);
-                Block(10 - r, c);
-                Block(10 - r, 10 - c);
-            }
-        break;
-    case -9:  // Halter
-        for (int r = 4; r <= 5; ++r)
-            for (int c : {0, 1, 3, 5, 6}) Block(r, c);
-        break;
-    case -10:  // House
-        for (int r = 0; r <= 2; ++r)
-            for (int c = 0; c <= 2 - r; ++c) {
-                Block(r, c);
-                Block(r, 7 - c);
-            }
-        break;
-    case -11:  // Staircase
-        for (int k = 0; k <= 3; ++k)
-            for (int r = 2 * k; r <= 2 * k + 1; ++r)
-                for (int c = 2 + 2 * k; c <= 9; ++c) Block(r, c);
-        break;
-    default:
-        break;
+            Block(0, 3);
+            Block(0, 5);
+            Block(14, 3);
+            Block(14, 5);
+            Block(15, 3);
+            Block(15, 5);
+            break;
+        case -3:  // Rhomb
+            for (int r = 0; r <= 3; ++r)
+                for (int c = 0; c <= 3 - r; ++c) {
+                    Block(r, c);
+                    Block(r, 9 - c);
+                    Block(9 - r, c);
+                    Block(9 - r, 9 - c);
+                }
+            break;
+        case -4:  // Sloping haert
+            for (int r = 0; r <= 3; ++r)
+                for (int c = 0; c <= 3; ++c) Block(r, c);
+            Block(0, 4);
+            Block(0, 8);
+            Block(4, 0);
+            Block(8, 0);
+            Block(8, 8);
+            break;
+        case -5:  // short mill
+            for (int a = 0; a <= 4; ++a)
+                for (int b = 0; b <= 1; ++b) {
+                    Block(b, a);
+                    Block(9 - b, 9 - a);
+                    Block(a, 9 - b);
+                    Block(9 - a, b);
+                }
+            break;
+        case -6:  // Sloping thing
+            for (int a = 0; a <= 1; ++a)
+                for (int b = 0; b <= 1; ++b) {
+                    Block(b, a);
+                    Block(9 - b, 9 - a);
+                    Block(a, 9 - b);
+                    Block(9 - a, b);
+                }
+            for (int a = 5; a <= 7; ++a)
+                for (int b = 0; b <= 1; ++b) {
+                    Block(b, a);
+                    Block(9 - b, 9 - a);
+                    Block(a, b);
+                    Block(9 - a, 9 - b);
+                }
+            break;
+        case -7:  // Sloping rectangle
+            for (int r = 0; r <= 2; ++r)
+                for (int c = 0; c <= 2 - r; ++c) {
+                    Block(r, c);
+                    Block(11 - r, 11 - c);
+                }
+            for (int r = 0; r <= 7; ++r)
+                for (int c = 0; c <= 7 - r; ++c) {
+                    Block(r, 11 - c);
+                    Block(11 - r, c);
+                }
+            break;
+        case -8:  // Rhomp missing corner: row 10 lies below the board, blocked already
+            for (int r = 0; r <= 4; ++r)
+                for (int c = 0; c <= 4 - r; ++c) {
+                    Block(r, c);
+                    Block(r, 10 - c);
+                    Block(10 - r, c);
+                    Block(10 - r, 10 - c);
+                }
+            break;
+        case -9:  // Halter
+            for (int r = 4; r <= 5; ++r)
+                for (int c : {0, 1, 3, 5, 6}) Block(r, c);
+            break;
+        case -10:  // House
+            for (int r = 0; r <= 2; ++r)
+                for (int c = 0; c <= 2 - r; ++c) {
+                    Block(r, c);
+                    Block(r, 7 - c);
+                }
+            break;
+        case -11:  // Staircase
+            for (int k = 0; k <= 3; ++k)
+                for (int r = 2 * k; r <= 2 * k + 1; ++r)
+                    for (int c = 2 + 2 * k; c <= 9; ++c) Block(r, c);
+            break;
+        default:
+            break;
     }
 }
 
@@ -271,8 +270,7 @@ void AnalyseSymmetry() {
         return BoardCells[Cell(r, c)];
     };
 
-    bool UpDown = true, LeftRight = true, RotHalf = true, RotKwart = true, DiagForward = true,
-         DiagBackward = true;
+    bool UpDown = true, LeftRight = true, RotHalf = true, RotKwart = true, DiagForward = true, DiagBackward = true;
     for (int r = 0; r < H; ++r)
         for (int c = 0; c < W; ++c) {
             const int32_t v = at(r, c);
@@ -326,8 +324,8 @@ void AnalyseSymmetry() {
         // No class fits (only for odd boards that do not touch all four edges
         // of their box); show the raw results and leave piece 10's count alone.
         const std::pair<const char*, bool> results[] = {
-            {"UpDown=", UpDown},           {"LeftRight=", LeftRight},     {"RotHalf=", RotHalf},
-            {"RotKwart=", RotKwart},       {"DiagForward=", DiagForward}, {"DiagBackward=", DiagBackward},
+            {"UpDown=", UpDown},     {"LeftRight=", LeftRight},     {"RotHalf=", RotHalf},
+            {"RotKwart=", RotKwart}, {"DiagForward=", DiagForward}, {"DiagBackward=", DiagBackward},
         };
         for (const auto& [name, flag] : results) TheView->ShowMessage(std::string(name) + YesNoText(flag));
     }
@@ -337,8 +335,8 @@ void AnalyseSymmetry() {
 
 void CropDrawing(const EditGrid& drawing, int limit) {
     auto set = [&](int col, int row) {
-        return col >= 0 && row >= 0 && col < EditGrid::Size && row < EditGrid::Size && col < limit &&
-               row < limit && drawing.Cells[col][row] != 0;
+        return col >= 0 && row >= 0 && col < EditGrid::Size && row < EditGrid::Size && col < limit && row < limit &&
+               drawing.Cells[col][row] != 0;
     };
     auto rowHasSquare = [&](int row, int fromCol, int toCol) {
         for (int c = fromCol; c <= toCol; ++c)

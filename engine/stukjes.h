@@ -61,8 +61,7 @@ extern TPuzzelDef Puzzels[MaxPuzzels];
 extern int32_t LastPuzzel;  // -1 while the catalogue is empty
 
 // Appends an entry; silently ignored once the catalogue is full.
-void AddPuzzel(int32_t width, int32_t height, const std::string& name, int32_t s1, int32_t s2, int32_t s3,
-               int32_t s4);
+void AddPuzzel(int32_t width, int32_t height, const std::string& name, int32_t s1, int32_t s2, int32_t s3, int32_t s4);
 
 // Rebuilds the whole grid from an entry and sets the window caption to its name.
 void LoadPuzzel(const TPuzzelDef& Def);

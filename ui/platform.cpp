@@ -227,8 +227,7 @@ void ShowMessage(const QString& text) { Box(QMessageBox::NoIcon, text); }
 void ShowError(const QString& text) { Box(QMessageBox::Critical, text); }
 
 bool Confirm(const QString& text) {
-    QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No,
-                    BoxParent());
+    QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, BoxParent());
     return box.exec() == QMessageBox::Yes;
 }
 

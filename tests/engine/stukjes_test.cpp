@@ -111,8 +111,10 @@ TEST_F(Engine, EveryCatalogueBoardKeepsTheGridInvariant) {
         for (int cell = 0; cell < GridCells; ++cell) {
             const int r = (cell - 1) / 30, c = (cell - 1) % 30;
             const bool inBox = cell >= 1 && c < BoardWidth && r < BoardHeight;
-            if (!inBox) ASSERT_EQ(BoardCells[cell], -1) << "cell " << cell;
-            else ASSERT_TRUE(BoardCells[cell] == 0 || BoardCells[cell] == -1);
+            if (!inBox)
+                ASSERT_EQ(BoardCells[cell], -1) << "cell " << cell;
+            else
+                ASSERT_TRUE(BoardCells[cell] == 0 || BoardCells[cell] == -1);
         }
     }
 }
@@ -131,32 +133,40 @@ TEST_F(Engine, SixByTenRectangleLiesInTheGridAsDocumented) {
 // The fixed figures, drawn as the catalogue defines them.
 TEST_F(Engine, ShapeCodesGiveTheirFigures) {
     const std::pair<const char*, std::vector<std::string>> cases[] = {
-        {"Large hook", {".......", ".......", ".......", "XXXX...", "XXXX...", "XXXX...", "XXXX...", "XXXX...",
-                        "XXXX...", ".......", ".......", "......."}},
-        {"Holy cross", {"XXXX.XXXX", "XXX...XXX", "XXX...XXX", "XXX...XXX", "XXX...XXX", ".........", ".........",
-                        ".........", "XXX...XXX", "XXX...XXX", "XXX...XXX", "XXX...XXX", "XXX...XXX", "XXX...XXX",
-                        "XXXX.XXXX", "XXXX.XXXX"}},
-        {"Rhomb", {"XXXX..XXXX", "XXX....XXX", "XX......XX", "X........X", "..........", "..........", "X........X",
-                   "XX......XX", "XXX....XXX", "XXXX..XXXX"}},
-        {"Sloping haert", {"XXXXX...X", "XXXX.....", "XXXX.....", "XXXX.....", "X........", ".........", ".........",
-                           ".........", "X.......X"}},
-        {"short mill", {"XXXXX...XX", "XXXXX...XX", "........XX", "........XX", "........XX", "XX........",
-                        "XX........", "XX........", "XX...XXXXX", "XX...XXXXX"}},
-        {"Sloping thing", {"XX...XXXXX", "XX...XXXXX", "........XX", "........XX", "........XX", "XX........",
-                           "XX........", "XX........", "XXXXX...XX", "XXXXX...XX"}},
-        {"Sloping rectangle", {"XXX.XXXXXXXX", "XX...XXXXXXX", "X.....XXXXXX", ".......XXXXX", "X.......XXXX",
-                               "XX.......XXX", "XXX.......XX", "XXXX.......X", "XXXXX.......", "XXXXXX.....X",
-                               "XXXXXXX...XX", "XXXXXXXX.XXX"}},
-        {"Rhomp missing corner", {"XXXXX.XXXXX", "XXXX...XXXX", "XXX.....XXX", "XX.......XX", "X.........X",
-                                  "...........", "X.........X", "XX.......XX", "XXX.....XXX", "XXXX...XXXX"}},
-        {"Halter", {".......", ".......", ".......", ".......", "XX.X.XX", "XX.X.XX", ".......", ".......",
-                    ".......", "......."}},
-        {"House", {"XXX..XXX", "XX....XX", "X......X", "........", "........", "........", "........", "........",
-                   "........"}},
-        {"Staircase", {"..XXXXXXXX", "..XXXXXXXX", "....XXXXXX", "....XXXXXX", "......XXXX", "......XXXX",
-                       "........XX", "........XX", "..........", ".........."}},
-        {"7x9 with 3 holes", {".......", ".......", ".......", "..X....", "...X...", "....X..", ".......",
-                              ".......", "......."}},
+        {"Large hook",
+         {".......", ".......", ".......", "XXXX...", "XXXX...", "XXXX...", "XXXX...", "XXXX...", "XXXX...", ".......",
+          ".......", "......."}},
+        {"Holy cross",
+         {"XXXX.XXXX", "XXX...XXX", "XXX...XXX", "XXX...XXX", "XXX...XXX", ".........", ".........", ".........",
+          "XXX...XXX", "XXX...XXX", "XXX...XXX", "XXX...XXX", "XXX...XXX", "XXX...XXX", "XXXX.XXXX", "XXXX.XXXX"}},
+        {"Rhomb",
+         {"XXXX..XXXX", "XXX....XXX", "XX......XX", "X........X", "..........", "..........", "X........X",
+          "XX......XX", "XXX....XXX", "XXXX..XXXX"}},
+        {"Sloping haert",
+         {"XXXXX...X", "XXXX.....", "XXXX.....", "XXXX.....", "X........", ".........", ".........", ".........",
+          "X.......X"}},
+        {"short mill",
+         {"XXXXX...XX", "XXXXX...XX", "........XX", "........XX", "........XX", "XX........", "XX........",
+          "XX........", "XX...XXXXX", "XX...XXXXX"}},
+        {"Sloping thing",
+         {"XX...XXXXX", "XX...XXXXX", "........XX", "........XX", "........XX", "XX........", "XX........",
+          "XX........", "XXXXX...XX", "XXXXX...XX"}},
+        {"Sloping rectangle",
+         {"XXX.XXXXXXXX", "XX...XXXXXXX", "X.....XXXXXX", ".......XXXXX", "X.......XXXX", "XX.......XXX",
+          "XXX.......XX", "XXXX.......X", "XXXXX.......", "XXXXXX.....X", "XXXXXXX...XX", "XXXXXXXX.XXX"}},
+        {"Rhomp missing corner",
+         {"XXXXX.XXXXX", "XXXX...XXXX", "XXX.....XXX", "XX.......XX", "X.........X", "...........", "X.........X",
+          "XX.......XX", "XXX.....XXX", "XXXX...XXXX"}},
+        {"Halter",
+         {".......", ".......", ".......", ".......", "XX.X.XX", "XX.X.XX", ".......", ".......", ".......",
+          "......."}},
+        {"House",
+         {"XXX..XXX", "XX....XX", "X......X", "........", "........", "........", "........", "........", "........"}},
+        {"Staircase",
+         {"..XXXXXXXX", "..XXXXXXXX", "....XXXXXX", "....XXXXXX", "......XXXX", "......XXXX", "........XX",
+          "........XX", "..........", ".........."}},
+        {"7x9 with 3 holes",
+         {".......", ".......", ".......", "..X....", "...X...", "....X..", ".......", ".......", "......."}},
     };
     for (const auto& [name, picture] : cases) {
         SCOPED_TRACE(name);

@@ -69,8 +69,8 @@ TEST_F(Symmetry, CatalogueBoardsGetTheirClass) {
 // The orientations that stay in use, per class, as offset lists.
 TEST_F(Symmetry, EachClassKeepsOneOrientationOfPiece10PerOrbit) {
     using O = std::vector<int>;
-    const O d1{0, 30, 60, 90, 91}, d2{0, 1, 2, 3, 30}, d3{0, 30, 60, 89, 90}, d4{0, 1, 2, 3, 33},
-        d5{0, 30, 31, 32, 33}, d7{0, 1, 31, 61, 91}, d8{0, 1, 30, 60, 90};
+    const O d1{0, 30, 60, 90, 91}, d2{0, 1, 2, 3, 30}, d3{0, 30, 60, 89, 90}, d4{0, 1, 2, 3, 33}, d5{0, 30, 31, 32, 33},
+        d7{0, 1, 31, 61, 91}, d8{0, 1, 30, 60, 90};
     const std::pair<const char*, std::vector<O>> cases[] = {
         {"Rhomb", {d1}},
         {"5x12 rectangle", {d1, d2}},
@@ -130,7 +130,7 @@ TEST_F(Symmetry, FallbackShowsTheSixResultsAndKeepsTheCount) {
     AnalyseSymmetry();
     EXPECT_EQ(view.symmetry, "");
     EXPECT_EQ(view.messages, (std::vector<std::string>{"UpDown=Nee", "LeftRight=Ja", "RotHalf=Nee", "RotKwart=Nee",
-                                                        "DiagForward=Nee", "DiagBackward=Ja"}));
+                                                       "DiagForward=Nee", "DiagBackward=Ja"}));
     EXPECT_EQ(OrientationCount[10], 4);
     EXPECT_EQ(PieceOffsets[10][2][4], 30);  // the defaults are written all the same
 }
