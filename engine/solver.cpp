@@ -522,6 +522,17 @@ struct WholeBoard {
     // fail on one of those cells, so one lookup removes them all.
     uint64_t NearFree[1 << 11];
 
+    // The 64 cells from each anchor on, as one word: the board's squares
+    // there, the ring of each placement (RingNear; its own flag when the ring
+    // reaches past those 64 cells), and the cells whose neighbour above or to
+    // the right lies past them while the board goes on (Edge). Most checks
+    // are settled in this word alone, see StaysCoverable.
+    uint64_t BoardNear[Cells];
+    uint64_t Edge[Cells];
+    uint64_t RingNear[Cells][MaxSlots];
+    uint64_t RingBeyond[Cells];  // bit i: the ring of slot i does not fit in the word
+    uint64_t ShapeNear[MaxSlots];  // each orientation as one word, 0 if it does not fit
+
     // The lookup index for the anchor k. Needs 4 <= Stride <= 60, so that
     // both rows lie within one 64-bit read.
     int NearIndex(const Bits<N>& occ, int k) const {
@@ -551,12 +562,14 @@ struct WholeBoard {
             Shape[i] = Bits<N>{};
             ShapeOk[i] = true;
             const int32_t* o = PieceOffsets[s.SlotPiece[i]][s.SlotOrientation[i]];
+            ShapeNear[i] = 0;
             for (int j = 0; j < 5; ++j) {
                 dRow[i][j] = (o[j] + 15) / RowStride;
                 dCol[i][j] = o[j] - dRow[i][j] * RowStride;
                 const int off = dRow[i][j] * Stride + dCol[i][j];
                 if (off < 0 || off >= Cells) ShapeOk[i] = false;
                 else Shape[i].Set(off);
+                if (off >= 0 && off < 64) ShapeNear[i] |= uint64_t{1} << off;
             }
         }
         for (int index = 0; index < (1 << 11); ++index) {
@@ -572,8 +585,12 @@ struct WholeBoard {
         }
         Bits<N> board;
         for (int j = 0; j < N; ++j) board.w[j] = ~Occ.w[j];
+        const int end = BoardHeight * Stride;
         for (int k = 0; k < Cells; ++k) {
             Fits[k] = 0;
+            RingBeyond[k] = 0;
+            BoardNear[k] = board.Down(k).w[0];
+            Edge[k] = k + 64 < end ? ~uint64_t{0} << (64 - Stride) : 0;
             if (GridCell[k] < 0) continue;
             const int row = k / Stride, col = k % Stride;
             for (int i = 0; i < s.SlotCount; ++i) {
@@ -591,6 +608,13 @@ struct WholeBoard {
                     Bits<N> ring = m.Grow(board, Stride);
                     ring.Toggle(m);
                     Ring[k][i] = ring;
+                    const Bits<N> beyond = ring.Down(k).Down(63);
+                    if (beyond.Down(1).Empty()) {
+                        RingNear[k][i] = ring.Down(k).w[0];
+                    } else {
+                        RingNear[k][i] = 0;
+                        RingBeyond[k] |= uint64_t{1} << i;
+                    }
                 }
             }
         }
@@ -608,7 +632,53 @@ struct WholeBoard {
     // still unaccounted for (then it is the last part, a multiple of five by
     // counting) or stops growing (then it is counted; a part of five must be
     // the shape of a piece left).
+    //
+    // The flood is first made in the 64 cells from the anchor on, where a
+    // step is a few shifts of one word: every cell before the anchor is
+    // taken, and the ring mostly lies within them. Only when a part reaches
+    // the cells whose neighbours lie past the word is the check made again
+    // on the whole board.
     bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others) const {
+        if (!(RingBeyond[k] >> i & 1)) {
+            const uint64_t free = ~occ.At(k) & BoardNear[k];
+            const uint64_t edge = Edge[k];
+            const int stride = Stride;
+            uint64_t seeds = RingNear[k][i] & free;
+            while (seeds != 0) {
+                uint64_t part = seeds & (~seeds + 1);
+                for (;;) {
+                    const uint64_t grown = (part | part << 1 | part >> 1 | part << stride | part >> stride) & free;
+                    if ((seeds & ~grown) == 0) return true;
+                    if (grown & edge) return StaysCoverableWhole(occ, k, i, others);
+                    if (grown == part) break;
+                    part = grown;
+                }
+                const int size = PopCount(part);
+                if (size % 5 != 0) return false;
+                if (size == 5 && !PocketFitsNear(part, others)) return false;
+                seeds &= ~part;
+            }
+            return true;
+        }
+        return StaysCoverableWhole(occ, k, i, others);
+    }
+
+    static int PopCount(uint64_t x) {
+        // without a population count instruction, which the build may not assume
+        x = x - (x >> 1 & 0x5555555555555555ull);
+        x = (x & 0x3333333333333333ull) + (x >> 2 & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<int>(x * 0x0101010101010101ull >> 56);
+    }
+
+    bool PocketFitsNear(uint64_t pocket, uint64_t slots) const {
+        const uint64_t shape = pocket >> std::countr_zero(pocket);
+        for (; slots != 0; slots &= slots - 1)
+            if (ShapeNear[std::countr_zero(slots)] == shape) return true;
+        return false;
+    }
+
+    bool StaysCoverableWhole(const Bits<N>& occ, int k, int i, uint64_t others) const {
         Bits<N> free, seeds;
         for (int j = 0; j < N; ++j) free.w[j] = ~occ.w[j], seeds.w[j] = Ring[k][i].w[j] & free.w[j];
         while (!seeds.Empty()) {
