@@ -502,6 +502,7 @@ struct Bits {
 // Free squares of a board that can still be covered: every one must be
 // covered by one of twelve pieces.
 constexpr int MaxFree = 5 * PieceCount;
+constexpr int MaxCover = MaxFree * MaxSlots * 5;
 
 template <int N>
 struct WholeBoard {
@@ -509,6 +510,18 @@ struct WholeBoard {
     int Stride = 0;
     Bits<N> Occ;
     int16_t GridCell[Cells];
+    int8_t Rank[Cells];  // pruned search: a free square's number in reading order, or -1
+    // Cover[CoverBegin[r][d][p] .. CoverBegin[r][d][p + 1]): the placements of
+    // piece p that cover the square of rank r and, of its four neighbours,
+    // only the one in direction d (right, left, down, up). A square whose only
+    // free neighbour lies in direction d can be covered by those alone.
+    // Witness holds the one found last time for each square and direction:
+    // the board changes a little per step, so it mostly still fits.
+    uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
+    Bits<N> Cover[MaxCover];
+    int8_t CoverPiece[MaxCover];
+    uint16_t Witness[MaxFree][4];
+    uint32_t CoverPieces[MaxFree][4];  // bit p: piece p has such placements
     // By cell: the slots whose placement with its anchor there lies on the
     // board's squares, and those placements.
     uint64_t Fits[Cells];
@@ -580,7 +593,8 @@ struct WholeBoard {
                     const int bit = dRow[i][j] == 0 ? dCol[i][j] - 1 : dRow[i][j] == 1 ? 4 + dCol[i][j] + 3 : -1;
                     if (bit >= 0 && (index >> bit & 1)) free = false;
                 }
-                if (free) NearFree[index] |= uint64_t{1} << i;
+                if (free && !(prune && LeavesPocketRight(index, dRow[i], dCol[i])))
+                    NearFree[index] |= uint64_t{1} << i;
             }
         }
         Bits<N> board;
@@ -618,7 +632,88 @@ struct WholeBoard {
                 }
             }
         }
+        if (prune) BuildCoverLists(s);
         return true;
+    }
+
+    // Whether a placement with these squares (rows and columns from the
+    // anchor), made where the cells next to the anchor are as in `index`
+    // (see NearFree), closes a pocket of one to four free squares in the
+    // anchor's own row: squares right of the piece, each with a taken square
+    // below, between the piece and a taken square. The row above is taken
+    // throughout, so nothing can ever fill such a pocket. Only cells in the
+    // index are looked at, so the answer holds wherever the index is read.
+    static bool LeavesPocketRight(int index, const int* dRow, const int* dCol) {
+        int taken = index;
+        for (int j = 0; j < 5; ++j) {
+            if (dRow[j] == 0 && dCol[j] >= 1) taken |= 1 << (dCol[j] - 1);
+            if (dRow[j] == 1) taken |= 1 << (4 + dCol[j] + 3);
+        }
+        auto rowTaken = [&](int dc) { return dc == 0 || (taken >> (dc - 1) & 1); };  // 0 <= dc <= 4
+        auto belowTaken = [&](int dc) { return (taken >> (4 + dc + 3) & 1) != 0; };      // -3 <= dc <= 3
+        for (int a = 1; a <= 3; ++a) {
+            if (rowTaken(a) || !rowTaken(a - 1)) continue;
+            int b = a;
+            while (b < 3 && !rowTaken(b + 1)) ++b;
+            if (!rowTaken(b + 1)) continue;  // runs on past the cells looked at
+            bool closed = true;
+            for (int dc = a; dc <= b; ++dc) closed &= belowTaken(dc);
+            if (closed) return true;
+        }
+        return false;
+    }
+
+    int Step(int d) const { return d == 0 ? 1 : d == 1 ? -1 : d == 2 ? Stride : -Stride; }
+
+    void BuildCoverLists(const Search& s) {
+        int free = 0;
+        for (int k = 0; k < Cells; ++k) Rank[k] = static_cast<int8_t>(GridCell[k] >= 0 && free < MaxFree ? free++ : -1);
+        int covers = 0;
+        for (int k = 0; k < Cells; ++k) {
+            const int r = Rank[k];
+            if (r < 0) continue;
+            for (int d = 0; d < 4; ++d)
+                for (int p = 0; p <= PieceCount + 1; ++p) {
+                    CoverBegin[r][d][p] = static_cast<uint16_t>(covers);
+                    if (p == 0) CoverPieces[r][d] = 0;
+                    if (p < 1 || p > PieceCount) continue;
+                    for (int a = 0; a < Cells; ++a)
+                        for (uint64_t sl = Fits[a] & s.PieceSlots[p]; sl != 0; sl &= sl - 1) {
+                            const Bits<N>& m = Place[a][std::countr_zero(sl)];
+                            if (!m.Test(k) || covers >= MaxCover) continue;
+                            int touched = 0, dir = -1;
+                            for (int e = 0; e < 4; ++e) {
+                                const int c = k + Step(e);
+                                if (c >= 0 && c < Cells && m.Test(c)) ++touched, dir = e;
+                            }
+                            if (touched == 1 && dir == d) {
+                                CoverPiece[covers] = static_cast<int8_t>(p);
+                                Cover[covers++] = m;
+                                CoverPieces[r][d] |= 1u << p;
+                            }
+                        }
+                }
+        }
+        for (auto& w : Witness) w[0] = w[1] = w[2] = w[3] = 0;
+        if (covers == 0) CoverPiece[0] = 0;
+    }
+
+    // The free square c has one free neighbour, in direction dir: whether
+    // some placement of a piece in `pieces` (bit p) that fits still covers it.
+    bool DeadEndCoverable(const Bits<N>& occ, int c, int dir, uint32_t pieces) {
+        const int r = Rank[c];
+        if (r < 0) return true;
+        const int w = Witness[r][dir];
+        if ((pieces >> CoverPiece[w] & 1) && Cover[w].Test(c) && Cover[w].Disjoint(occ)) return true;
+        for (pieces &= CoverPieces[r][dir]; pieces != 0; pieces &= pieces - 1) {
+            const int p = std::countr_zero(pieces);
+            for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end; ++j)
+                if (Cover[j].Disjoint(occ)) {
+                    Witness[r][dir] = static_cast<uint16_t>(j);
+                    return true;
+                }
+        }
+        return false;
     }
 
     // With placement (anchor k, slot i) just taken into `occ`: false when
@@ -638,16 +733,32 @@ struct WholeBoard {
     // taken, and the ring mostly lies within them. Only when a part reaches
     // the cells whose neighbours lie past the word is the check made again
     // on the whole board.
-    bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others) const {
+    //
+    // Before that, every free square next to the piece that has become a dead
+    // end (one free neighbour) must still be covered by some placement of a
+    // piece left that fits.
+    bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others, uint32_t pieces) {
         if (!(RingBeyond[k] >> i & 1)) {
             const uint64_t free = ~occ.At(k) & BoardNear[k];
             const uint64_t edge = Edge[k];
             const int stride = Stride;
             uint64_t seeds = RingNear[k][i] & free;
+            // free neighbours to the right, left, below and above
+            const uint64_t right = free >> 1, left = free << 1, down = free >> stride, up = free << stride;
+            const uint64_t two = (right & left) | (down & up) | ((right | left) & (down | up));
+            for (uint64_t dead = seeds & ~two & ~edge; dead != 0; dead &= dead - 1) {
+                const int j = std::countr_zero(dead);
+                const uint64_t bit = uint64_t{1} << j;
+                const int dir = right & bit ? 0 : left & bit ? 1 : down & bit ? 2 : up & bit ? 3 : -1;
+                if (dir < 0 || !DeadEndCoverable(occ, k + j, dir, pieces)) return false;
+            }
             while (seeds != 0) {
                 uint64_t part = seeds & (~seeds + 1);
                 for (;;) {
-                    const uint64_t grown = (part | part << 1 | part >> 1 | part << stride | part >> stride) & free;
+                    // free + part carries each part cell along its run of free
+                    // cells to the right, so a run is crossed in one step
+                    const uint64_t grown =
+                        (part | ((free + part) ^ free) | part >> 1 | part << stride | part >> stride) & free;
                     if ((seeds & ~grown) == 0) return true;
                     if (grown & edge) return StaysCoverableWhole(occ, k, i, others);
                     if (grown == part) break;
@@ -714,8 +825,28 @@ WholeBoard<4> Board4;
 
 // Step 2 of the search on a whole-board picture: the same steps as Walk,
 // apart from what the pruned search skips.
+// The dead-position table on a whole board of one or two words: the taken
+// squares and the pieces left describe a position completely.
+template <int N>
+DeadPosition& WholeSlot(const Bits<N>& occ, uint32_t pieces) {
+    const uint64_t high = N > 1 ? occ.w[N - 1] : 0;
+    const uint64_t h = occ.w[0] * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full ^ pieces * 0x165667B19E3779F9ull;
+    return DeadPositions[h >> (64 - DeadBits)];
+}
+
+template <int N>
+bool IsDead(const Bits<N>& occ, uint32_t pieces) {
+    const DeadPosition& d = WholeSlot(occ, pieces);
+    return d.Tag == (pieces | 1) && d.Low == occ.w[0] && d.High == (N > 1 ? occ.w[N - 1] : 0);
+}
+
+template <int N>
+void MarkDead(const Bits<N>& occ, uint32_t pieces) {
+    WholeSlot(occ, pieces) = {occ.w[0], N > 1 ? occ.w[N - 1] : 0, pieces | 1};
+}
+
 template <int N, bool Prune>
-void WalkWhole(SolveHost& host, const Search& s, const WholeBoard<N>& b) {
+void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
     int32_t Depth = 0;
     int8_t SlotStack[PieceCount + 1] = {};
     int16_t CellStack[PieceCount + 1] = {};
@@ -723,6 +854,13 @@ void WalkWhole(SolveHost& host, const Search& s, const WholeBoard<N>& b) {
     uint64_t available = 0;           // the slots of the pieces not on the board
     for (int p = 1; p <= PieceCount; ++p) available |= s.PieceSlots[p];
     Bits<N> occ = b.Occ;
+    // Positions are remembered as dead on boards of up to two words.
+    constexpr bool Remember = Prune && N <= 2;
+    uint32_t pieces = 0;  // bit p: piece p is off the board and has orientations
+    for (int p = 1; p <= PieceCount; ++p)
+        if (s.PieceSlots[p] != 0) pieces |= 1u << p;
+    int64_t found = 0;                         // solutions reported so far
+    int64_t foundBefore[PieceCount + 1] = {};  // `found` when the piece at each depth was placed
 
     // The grid and the anchor, piece and orientation stacks hold the pieces
     // of depths 1 .. synced. The host sees them only when it is called, so
@@ -757,9 +895,13 @@ void WalkWhole(SolveHost& host, const Search& s, const WholeBoard<N>& b) {
             // there is the first square of its piece.
             k = occ.LowestClear();
             if (k >= 0) candidates = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)];
+            if constexpr (Remember) {
+                if (k >= 0 && Depth > 0 && IsDead(occ, pieces)) candidates = 0;
+            }
         }
         int slot = -1;
         if (k < 0) {
+            ++found;
             Sync();
             host.SolutionFound();
         } else {
@@ -769,7 +911,8 @@ void WalkWhole(SolveHost& host, const Search& s, const WholeBoard<N>& b) {
                 if (!place[i].Disjoint(occ)) continue;
                 occ.Toggle(place[i]);
                 if constexpr (Prune) {
-                    if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]])) {
+                    if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]],
+                                          pieces & ~(1u << s.SlotPiece[i]))) {
                         occ.Toggle(place[i]);
                         continue;
                     }
@@ -777,6 +920,9 @@ void WalkWhole(SolveHost& host, const Search& s, const WholeBoard<N>& b) {
                 slot = i;
                 candidates &= candidates - 1;
                 break;
+            }
+            if constexpr (Remember) {
+                if (slot < 0 && Depth > 0 && found == foundBefore[Depth]) MarkDead(occ, pieces);
             }
         }
 
@@ -799,8 +945,10 @@ void WalkWhole(SolveHost& host, const Search& s, const WholeBoard<N>& b) {
             }
             PieceUsed[Piece] = true;
             available &= ~s.PieceSlots[Piece];
+            pieces &= ~(1u << Piece);
             ++Depth;
             ++PlacementCount;
+            foundBefore[Depth] = found;
             SlotStack[Depth] = static_cast<int8_t>(slot);
             CellStack[Depth] = static_cast<int16_t>(k);
             CandidateStack[Depth] = candidates;
@@ -813,6 +961,7 @@ void WalkWhole(SolveHost& host, const Search& s, const WholeBoard<N>& b) {
             occ.Toggle(b.Place[CellStack[Depth]][slot]);
             PieceUsed[Piece] = false;
             available |= s.PieceSlots[Piece];
+            pieces |= 1u << Piece;
             // the trial at this anchor resumes with the next orientation
             k = CellStack[Depth];
             candidates = CandidateStack[Depth];
@@ -846,6 +995,7 @@ template <int N>
 bool TryWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, bool prune) {
     if ((BoardWidth + 1) * BoardHeight > 64 * N || BoardWidth < 3 || BoardWidth > 59) return false;
     if (!b.Prepare(s, prune)) return false;
+    if (prune && N <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
     if (prune) WalkWhole<N, true>(host, s, b);
     else WalkWhole<N, false>(host, s, b);
     return true;
