@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdlib>
 #include <exception>
 
 int32_t SolutionCount;
@@ -520,6 +521,7 @@ struct WholeBoard {
     uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
     Bits<N> Cover[MaxCover];
     int8_t CoverPiece[MaxCover];
+    int16_t CoverLow[MaxCover];  // the placement's first cell; each list runs from the last first cell back
     uint16_t Witness[MaxFree][4];
     uint32_t CoverPieces[MaxFree][4];  // bit p: piece p has such placements
     // By cell: the slots whose placement with its anchor there lies on the
@@ -534,6 +536,11 @@ struct WholeBoard {
     // none of whose squares there is taken. Most orientations that do not fit
     // fail on one of those cells, so one lookup removes them all.
     uint64_t NearFree[1 << 11];
+    // The same for the cells two to four rows below the anchor that a piece
+    // can reach: five in the second row, three in the third, one in the
+    // fourth. A pentomino's squares lie within four steps of its anchor, so
+    // the two lookups leave exactly the orientations that fit.
+    uint64_t FarFree[1 << 9];
 
     // The 64 cells from each anchor on, as one word: the board's squares
     // there, the ring of each placement (RingNear; its own flag when the ring
@@ -546,15 +553,22 @@ struct WholeBoard {
     uint64_t RingBeyond[Cells];  // bit i: the ring of slot i does not fit in the word
     uint64_t ShapeNear[MaxSlots];  // each orientation as one word, 0 if it does not fit
 
-    // The lookup index for the anchor k. Needs 4 <= Stride <= 60, so that
-    // both rows lie within one 64-bit read.
+    // The lookup index for the anchor k. Needs 4 <= Stride, and Stride <= 60
+    // so that both rows lie within one 64-bit read.
     int NearIndex(const Bits<N>& occ, int k) const {
         const uint64_t x = occ.At(k);
         return static_cast<int>((x >> 1 & 15) | (x >> (Stride - 3) & 127) << 4);
     }
+    // Needs Stride <= 30, so that the three rows lie within one read.
+    int FarIndex(const Bits<N>& occ, int k) const {
+        const int first = k + 2 * Stride - 2;
+        const uint64_t x = first < Cells ? occ.At(first) : 0;
+        return static_cast<int>((x & 31) | (x >> (Stride + 1) & 7) << 5 | (x >> (2 * Stride + 2) & 1) << 8);
+    }
 
     // With the grid's board in width x height; false when the grid holds a
-    // free square outside the box, which this picture could not show.
+    // free square outside the box, which this picture could not show, or an
+    // orientation has a square the slot lookups do not see.
     bool Prepare(const Search& s, bool prune) {
         Stride = BoardWidth + 1;
         for (uint64_t& x : Occ.w) x = ~uint64_t{0};
@@ -585,6 +599,14 @@ struct WholeBoard {
                 if (off >= 0 && off < 64) ShapeNear[i] |= uint64_t{1} << off;
             }
         }
+        // The two lookups stand in for the fit test only if they see every
+        // square; a pentomino's do, counted from its first square.
+        for (int i = 0; i < s.SlotCount; ++i)
+            for (int j = 1; j < 5; ++j) {
+                const int r = dRow[i][j], c = dCol[i][j];
+                const bool seen = r == 0 ? c >= 1 && c <= 4 : r >= 1 && r <= 4 && std::abs(c) <= 4 - r;
+                if (!seen) return false;
+            }
         for (int index = 0; index < (1 << 11); ++index) {
             NearFree[index] = 0;
             for (int i = 0; i < s.SlotCount; ++i) {
@@ -595,6 +617,18 @@ struct WholeBoard {
                 }
                 if (free && !(prune && LeavesPocketRight(index, dRow[i], dCol[i])))
                     NearFree[index] |= uint64_t{1} << i;
+            }
+        }
+        for (int index = 0; index < (1 << 9); ++index) {
+            FarFree[index] = 0;
+            for (int i = 0; i < s.SlotCount; ++i) {
+                bool free = true;
+                for (int j = 1; j < 5; ++j) {
+                    const int r = dRow[i][j], c = dCol[i][j];
+                    const int bit = r == 2 ? c + 2 : r == 3 ? 5 + c + 1 : r == 4 ? 8 : -1;
+                    if (bit >= 0 && (index >> bit & 1)) free = false;
+                }
+                if (free) FarFree[index] |= uint64_t{1} << i;
             }
         }
         Bits<N> board;
@@ -688,9 +722,19 @@ struct WholeBoard {
                             }
                             if (touched == 1 && dir == d) {
                                 CoverPiece[covers] = static_cast<int8_t>(p);
+                                CoverLow[covers] = static_cast<int16_t>(a);
                                 Cover[covers++] = m;
                                 CoverPieces[r][d] |= 1u << p;
                             }
+                        }
+                    // latest anchor first: the search stops at the first that
+                    // lies before the current anchor, see DeadEndCoverable
+                    const int begin = CoverBegin[r][d][p];
+                    for (int x = begin + 1; x < covers; ++x)
+                        for (int y = x; y > begin && CoverLow[y - 1] < CoverLow[y]; --y) {
+                            std::swap(CoverLow[y - 1], CoverLow[y]);
+                            std::swap(CoverPiece[y - 1], CoverPiece[y]);
+                            std::swap(Cover[y - 1], Cover[y]);
                         }
                 }
         }
@@ -700,14 +744,16 @@ struct WholeBoard {
 
     // The free square c has one free neighbour, in direction dir: whether
     // some placement of a piece in `pieces` (bit p) that fits still covers it.
-    bool DeadEndCoverable(const Bits<N>& occ, int c, int dir, uint32_t pieces) {
+    // Every cell before the anchor k is taken, so a placement whose first
+    // cell lies there cannot fit, nor can any after it in its list.
+    bool DeadEndCoverable(const Bits<N>& occ, int k, int c, int dir, uint32_t pieces) {
         const int r = Rank[c];
         if (r < 0) return true;
         const int w = Witness[r][dir];
         if ((pieces >> CoverPiece[w] & 1) && Cover[w].Test(c) && Cover[w].Disjoint(occ)) return true;
         for (pieces &= CoverPieces[r][dir]; pieces != 0; pieces &= pieces - 1) {
             const int p = std::countr_zero(pieces);
-            for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end; ++j)
+            for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end && CoverLow[j] >= k; ++j)
                 if (Cover[j].Disjoint(occ)) {
                     Witness[r][dir] = static_cast<uint16_t>(j);
                     return true;
@@ -750,7 +796,7 @@ struct WholeBoard {
                 const int j = std::countr_zero(dead);
                 const uint64_t bit = uint64_t{1} << j;
                 const int dir = right & bit ? 0 : left & bit ? 1 : down & bit ? 2 : up & bit ? 3 : -1;
-                if (dir < 0 || !DeadEndCoverable(occ, k + j, dir, pieces)) return false;
+                if (dir < 0 || !DeadEndCoverable(occ, k, k + j, dir, pieces)) return false;
             }
             while (seeds != 0) {
                 uint64_t part = seeds & (~seeds + 1);
@@ -894,7 +940,9 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
             // Every cell before the first free one is taken, so a placement
             // there is the first square of its piece.
             k = occ.LowestClear();
-            if (k >= 0) candidates = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)];
+            if (k >= 0)
+                candidates =
+                    b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
             if constexpr (Remember) {
                 if (k >= 0 && Depth > 0 && IsDead(occ, pieces)) candidates = 0;
             }
@@ -908,7 +956,6 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
             const Bits<N>* place = b.Place[k];
             for (; candidates != 0; candidates &= candidates - 1) {
                 const int i = std::countr_zero(candidates);
-                if (!place[i].Disjoint(occ)) continue;
                 occ.Toggle(place[i]);
                 if constexpr (Prune) {
                     if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]],
@@ -993,7 +1040,7 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
 
 template <int N>
 bool TryWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, bool prune) {
-    if ((BoardWidth + 1) * BoardHeight > 64 * N || BoardWidth < 3 || BoardWidth > 59) return false;
+    if ((BoardWidth + 1) * BoardHeight > 64 * N || BoardWidth < 3 || BoardWidth > 29) return false;
     if (!b.Prepare(s, prune)) return false;
     if (prune && N <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
     if (prune) WalkWhole<N, true>(host, s, b);
