@@ -607,29 +607,28 @@ struct WholeBoard {
                 const bool seen = r == 0 ? c >= 1 && c <= 4 : r >= 1 && r <= 4 && std::abs(c) <= 4 - r;
                 if (!seen) return false;
             }
+        // the cells of each orientation in the two lookup indexes
+        int nearNeed[MaxSlots], farNeed[MaxSlots];
+        for (int i = 0; i < s.SlotCount; ++i) {
+            nearNeed[i] = farNeed[i] = 0;
+            for (int j = 1; j < 5; ++j) {
+                const int r = dRow[i][j], c = dCol[i][j];
+                if (r == 0) nearNeed[i] |= 1 << (c - 1);
+                else if (r == 1) nearNeed[i] |= 1 << (4 + c + 3);
+                else farNeed[i] |= 1 << (r == 2 ? c + 2 : r == 3 ? 5 + c + 1 : 8);
+            }
+        }
+        bool pocket[1 << 11];
+        for (int taken = 0; taken < (1 << 11); ++taken) pocket[taken] = prune && LeavesPocketRight(taken);
         for (int index = 0; index < (1 << 11); ++index) {
             NearFree[index] = 0;
-            for (int i = 0; i < s.SlotCount; ++i) {
-                bool free = true;
-                for (int j = 1; j < 5; ++j) {
-                    const int bit = dRow[i][j] == 0 ? dCol[i][j] - 1 : dRow[i][j] == 1 ? 4 + dCol[i][j] + 3 : -1;
-                    if (bit >= 0 && (index >> bit & 1)) free = false;
-                }
-                if (free && !(prune && LeavesPocketRight(index, dRow[i], dCol[i])))
-                    NearFree[index] |= uint64_t{1} << i;
-            }
+            for (int i = 0; i < s.SlotCount; ++i)
+                if ((nearNeed[i] & index) == 0 && !pocket[index | nearNeed[i]]) NearFree[index] |= uint64_t{1} << i;
         }
         for (int index = 0; index < (1 << 9); ++index) {
             FarFree[index] = 0;
-            for (int i = 0; i < s.SlotCount; ++i) {
-                bool free = true;
-                for (int j = 1; j < 5; ++j) {
-                    const int r = dRow[i][j], c = dCol[i][j];
-                    const int bit = r == 2 ? c + 2 : r == 3 ? 5 + c + 1 : r == 4 ? 8 : -1;
-                    if (bit >= 0 && (index >> bit & 1)) free = false;
-                }
-                if (free) FarFree[index] |= uint64_t{1} << i;
-            }
+            for (int i = 0; i < s.SlotCount; ++i)
+                if ((farNeed[i] & index) == 0) FarFree[index] |= uint64_t{1} << i;
         }
         Bits<N> board;
         for (int j = 0; j < N; ++j) board.w[j] = ~Occ.w[j];
@@ -670,19 +669,13 @@ struct WholeBoard {
         return true;
     }
 
-    // Whether a placement with these squares (rows and columns from the
-    // anchor), made where the cells next to the anchor are as in `index`
-    // (see NearFree), closes a pocket of one to four free squares in the
-    // anchor's own row: squares right of the piece, each with a taken square
-    // below, between the piece and a taken square. The row above is taken
-    // throughout, so nothing can ever fill such a pocket. Only cells in the
-    // index are looked at, so the answer holds wherever the index is read.
-    static bool LeavesPocketRight(int index, const int* dRow, const int* dCol) {
-        int taken = index;
-        for (int j = 0; j < 5; ++j) {
-            if (dRow[j] == 0 && dCol[j] >= 1) taken |= 1 << (dCol[j] - 1);
-            if (dRow[j] == 1) taken |= 1 << (4 + dCol[j] + 3);
-        }
+    // Whether a placement leaves a pocket of one to four free squares in the
+    // anchor's own row, `taken` being the cells of the NearFree index that
+    // are taken once it is made: squares right of the piece, each with a
+    // taken square below, between the piece and a taken square. The row above
+    // is taken throughout, so nothing can ever fill such a pocket. Only cells
+    // in the index are looked at, so the answer holds wherever it is read.
+    static bool LeavesPocketRight(int taken) {
         auto rowTaken = [&](int dc) { return dc == 0 || (taken >> (dc - 1) & 1); };  // 0 <= dc <= 4
         auto belowTaken = [&](int dc) { return (taken >> (4 + dc + 3) & 1) != 0; };      // -3 <= dc <= 3
         for (int a = 1; a <= 3; ++a) {
@@ -702,42 +695,54 @@ struct WholeBoard {
     void BuildCoverLists(const Search& s) {
         int free = 0;
         for (int k = 0; k < Cells; ++k) Rank[k] = static_cast<int8_t>(GridCell[k] >= 0 && free < MaxFree ? free++ : -1);
-        int covers = 0;
-        for (int k = 0; k < Cells; ++k) {
-            const int r = Rank[k];
-            if (r < 0) continue;
-            for (int d = 0; d < 4; ++d)
-                for (int p = 0; p <= PieceCount + 1; ++p) {
-                    CoverBegin[r][d][p] = static_cast<uint16_t>(covers);
-                    if (p == 0) CoverPieces[r][d] = 0;
-                    if (p < 1 || p > PieceCount) continue;
-                    for (int a = 0; a < Cells; ++a)
-                        for (uint64_t sl = Fits[a] & s.PieceSlots[p]; sl != 0; sl &= sl - 1) {
-                            const Bits<N>& m = Place[a][std::countr_zero(sl)];
-                            if (!m.Test(k) || covers >= MaxCover) continue;
+        // Calls f(rank, direction, piece, anchor, mask) for every square of
+        // every placement that touches only one other square of its piece,
+        // latest anchor first: the search for a cover stops at the first
+        // placement that lies before the current anchor, see DeadEndCoverable.
+        auto forEachCover = [&](auto&& f) {
+            for (int a = Cells - 1; a >= 0; --a)
+                for (uint64_t sl = Fits[a]; sl != 0; sl &= sl - 1) {
+                    const int i = std::countr_zero(sl);
+                    const Bits<N>& m = Place[a][i];
+                    for (int x = 0; x < N; ++x)
+                        for (uint64_t bits = m.w[x]; bits != 0; bits &= bits - 1) {
+                            const int c = x * 64 + std::countr_zero(bits);
+                            if (Rank[c] < 0) continue;
                             int touched = 0, dir = -1;
                             for (int e = 0; e < 4; ++e) {
-                                const int c = k + Step(e);
-                                if (c >= 0 && c < Cells && m.Test(c)) ++touched, dir = e;
+                                const int n = c + Step(e);
+                                if (n >= 0 && n < Cells && m.Test(n)) ++touched, dir = e;
                             }
-                            if (touched == 1 && dir == d) {
-                                CoverPiece[covers] = static_cast<int8_t>(p);
-                                CoverLow[covers] = static_cast<int16_t>(a);
-                                Cover[covers++] = m;
-                                CoverPieces[r][d] |= 1u << p;
-                            }
-                        }
-                    // latest anchor first: the search stops at the first that
-                    // lies before the current anchor, see DeadEndCoverable
-                    const int begin = CoverBegin[r][d][p];
-                    for (int x = begin + 1; x < covers; ++x)
-                        for (int y = x; y > begin && CoverLow[y - 1] < CoverLow[y]; --y) {
-                            std::swap(CoverLow[y - 1], CoverLow[y]);
-                            std::swap(CoverPiece[y - 1], CoverPiece[y]);
-                            std::swap(Cover[y - 1], Cover[y]);
+                            if (touched == 1) f(Rank[c], dir, s.SlotPiece[i], a, m);
                         }
                 }
-        }
+        };
+        uint16_t count[MaxFree][4][PieceCount + 1] = {};
+        forEachCover([&](int r, int d, int p, int, const Bits<N>&) { ++count[r][d][p]; });
+        int covers = 0;
+        for (int r = 0; r < MaxFree; ++r)
+            for (int d = 0; d < 4; ++d) {
+                CoverPieces[r][d] = 0;
+                CoverBegin[r][d][0] = static_cast<uint16_t>(covers);
+                for (int p = 1; p <= PieceCount; ++p) {
+                    CoverBegin[r][d][p] = static_cast<uint16_t>(covers);
+                    covers = std::min(covers + count[r][d][p], MaxCover);
+                    if (count[r][d][p] != 0) CoverPieces[r][d] |= 1u << p;
+                }
+                CoverBegin[r][d][PieceCount + 1] = static_cast<uint16_t>(covers);
+            }
+        uint16_t next[MaxFree][4][PieceCount + 1];
+        for (int r = 0; r < MaxFree; ++r)
+            for (int d = 0; d < 4; ++d)
+                for (int p = 1; p <= PieceCount; ++p) next[r][d][p] = CoverBegin[r][d][p];
+        forEachCover([&](int r, int d, int p, int a, const Bits<N>& m) {
+            const int j = next[r][d][p];
+            if (j >= CoverBegin[r][d][p + 1]) return;
+            next[r][d][p] = static_cast<uint16_t>(j + 1);
+            CoverPiece[j] = static_cast<int8_t>(p);
+            CoverLow[j] = static_cast<int16_t>(a);
+            Cover[j] = m;
+        });
         for (auto& w : Witness) w[0] = w[1] = w[2] = w[3] = 0;
         if (covers == 0) CoverPiece[0] = 0;
     }
