@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <climits>
+#include <cstdlib>
 #include <exception>
 
 int32_t SolutionCount;
@@ -390,16 +391,18 @@ void Walk(SolveHost& host, Search& s, int32_t scanEnd) {
 }
 
 /*
- * The pruned search on boards whose bounding box, with one wall column to its
- * right, fits in 64 * N bits. The board is then held whole in N words, one bit
- * per cell of its own rows (stride width + 1), set when the cell is not free.
- * The wall column and everything after the last row stay set, so a shift by
- * one column or one row never carries a free square across an edge, and a
- * flood fill is a few shifts and ANDs over the whole board.
+ * Boards whose bounding box, with one wall column to its right, fits in
+ * 64 * N bits (every catalogue board does) are searched on a picture of the
+ * board alone, held whole in N words: one bit per cell of its own rows
+ * (stride width + 1), set when the cell is not free. The wall column and
+ * everything after the last row stay set, so a shift by one column or one
+ * row never carries a free square across an edge, and a flood fill is a few
+ * shifts and ANDs over the whole board.
  *
- * Every placement the board allows is precomputed per anchor as a mask, with
- * the ring of squares around it; the fit test is one AND, and the first free
- * square a count of trailing zeros.
+ * Every placement the board allows is precomputed per anchor as a mask; one
+ * that would touch a blocked square or leave the board is never listed. The
+ * fit test is then one AND per word, the first free square a count of
+ * trailing zeros, and a step touches no table but its anchor's.
  */
 template <int N>
 struct Bits {
@@ -440,6 +443,31 @@ struct Bits {
             if (w[i] != 0) return i * 64 + std::countr_zero(w[i]);
         return -1;
     }
+    // index of the lowest clear bit, -1 if none
+    int LowestClear() const {
+        for (int i = 0; i < N; ++i)
+            if (~w[i] != 0) return i * 64 + std::countr_zero(~w[i]);
+        return -1;
+    }
+    // Bits p .. p + 63, those beyond the picture read as set (p >= 0).
+    uint64_t From(int p) const {
+        const int i = p >> 6, s = p & 63;
+        const uint64_t lo = i < N ? w[i] : ~uint64_t{0};
+        const uint64_t hi = i + 1 < N ? w[i + 1] : ~uint64_t{0};
+        return s == 0 ? lo : lo >> s | hi << (64 - s);
+    }
+    // Bits k .. k + 63, as From(k) but quicker: the bits beyond the picture
+    // may read as anything.
+    uint64_t At(int k) const {
+        if constexpr (N == 1) {
+            return w[0] >> k;
+        } else if constexpr (N == 2) {
+            const Bits128 v = static_cast<Bits128>(w[1]) << 64 | w[0];
+            return static_cast<uint64_t>(v >> k);
+        } else {
+            return From(k);
+        }
+    }
     void Set(int bit) { w[bit >> 6] |= uint64_t{1} << (bit & 63); }
     bool Test(int bit) const { return (w[bit >> 6] >> (bit & 63)) & 1; }
     static Bits Single(int bit) {
@@ -472,7 +500,7 @@ struct Bits {
     }
 };
 
-// Free squares of a board that can still be searched: every one must be
+// Free squares of a board that can still be covered: every one must be
 // covered by one of twelve pieces.
 constexpr int MaxFree = 5 * PieceCount;
 constexpr int MaxCover = MaxFree * MaxSlots * 5;
@@ -482,133 +510,256 @@ struct WholeBoard {
     static constexpr int Cells = 64 * N;
     int Stride = 0;
     Bits<N> Occ;
-    int8_t Rank[Cells];    // free square's number in reading order, or -1
     int16_t GridCell[Cells];
-    uint64_t Fits[MaxFree];  // by rank: the slots whose placement at that anchor lies on the board
-    Bits<N> Place[MaxFree][MaxSlots];
-    Bits<N> Ring[MaxFree][MaxSlots];  // the board's squares around that placement
-    Bits<N> Shape[MaxSlots];          // each orientation with its anchor at bit 0
-    bool ShapeOk[MaxSlots];
+    int8_t Rank[Cells];  // pruned search: a free square's number in reading order, or -1
     // Cover[CoverBegin[r][d][p] .. CoverBegin[r][d][p + 1]): the placements of
     // piece p that cover the square of rank r and, of its four neighbours,
-    // only the one in direction d (see Step). A square whose only free
-    // neighbour lies in direction d can be covered by those alone.
+    // only the one in direction d (right, left, down, up). A square whose only
+    // free neighbour lies in direction d can be covered by those alone.
+    // Witness holds the one found last time for each square and direction:
+    // the board changes a little per step, so it mostly still fits.
     uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
     Bits<N> Cover[MaxCover];
     int8_t CoverPiece[MaxCover];
+    int16_t CoverLow[MaxCover];  // the placement's first cell; each list runs from the last first cell back
     uint16_t Witness[MaxFree][4];
+    uint32_t CoverPieces[MaxFree][4];  // bit p: piece p has such placements
+    // By cell: the slots whose placement with its anchor there lies on the
+    // board's squares, and those placements.
+    uint64_t Fits[Cells];
+    Bits<N> Place[Cells][MaxSlots];
+    Bits<N> Ring[Cells][MaxSlots];  // the board's squares next to that placement (pruned search only)
+    Bits<N> Shape[MaxSlots];        // each orientation with its anchor at bit 0
+    bool ShapeOk[MaxSlots];
+    // Indexed by the four cells right of the anchor (bits 0..3) and the seven
+    // below it from three columns left to three right (bits 4..10): the slots
+    // none of whose squares there is taken. Most orientations that do not fit
+    // fail on one of those cells, so one lookup removes them all.
+    uint64_t NearFree[1 << 11];
+    // The same for the cells two to four rows below the anchor that a piece
+    // can reach: five in the second row, three in the third, one in the
+    // fourth. A pentomino's squares lie within four steps of its anchor, so
+    // the two lookups leave exactly the orientations that fit.
+    uint64_t FarFree[1 << 9];
 
-    // With the grid's board in width x height; false when it has more free
-    // squares than the pieces could ever cover (the caller checks that first).
-    bool Prepare(const Search& s) {
+    // The 64 cells from each anchor on, as one word: the board's squares
+    // there, the ring of each placement (RingNear; its own flag when the ring
+    // reaches past those 64 cells), and the cells whose neighbour above or to
+    // the right lies past them while the board goes on (Edge). Most checks
+    // are settled in this word alone, see StaysCoverable.
+    uint64_t BoardNear[Cells];
+    uint64_t Edge[Cells];
+    uint64_t RingNear[Cells][MaxSlots];
+    uint64_t RingBeyond[Cells];  // bit i: the ring of slot i does not fit in the word
+    uint64_t ShapeNear[MaxSlots];  // each orientation as one word, 0 if it does not fit
+
+    // The lookup index for the anchor k. Needs 4 <= Stride, and Stride <= 60
+    // so that both rows lie within one 64-bit read.
+    int NearIndex(const Bits<N>& occ, int k) const {
+        const uint64_t x = occ.At(k);
+        return static_cast<int>((x >> 1 & 15) | (x >> (Stride - 3) & 127) << 4);
+    }
+    // Needs Stride <= 30, so that the three rows lie within one read.
+    int FarIndex(const Bits<N>& occ, int k) const {
+        const int first = k + 2 * Stride - 2;
+        const uint64_t x = first < Cells ? occ.At(first) : 0;
+        return static_cast<int>((x & 31) | (x >> (Stride + 1) & 7) << 5 | (x >> (2 * Stride + 2) & 1) << 8);
+    }
+
+    // With the grid's board in width x height; false when the grid holds a
+    // free square outside the box, which this picture could not show, or an
+    // orientation has a square the slot lookups do not see.
+    bool Prepare(const Search& s, bool prune) {
         Stride = BoardWidth + 1;
         for (uint64_t& x : Occ.w) x = ~uint64_t{0};
         int free = 0;
-        for (int k = 0; k < Cells; ++k) Rank[k] = -1, GridCell[k] = -1;
+        for (int k = 0; k < Cells; ++k) GridCell[k] = -1;
         for (int r = 0; r < BoardHeight; ++r)
             for (int c = 0; c < BoardWidth; ++c) {
                 const int g = r * RowStride + c + 1, k = r * Stride + c;
                 if (BoardCells[g] != 0) continue;
-                if (free >= MaxFree) return false;
-                Rank[k] = static_cast<int8_t>(free++);
+                ++free;
                 GridCell[k] = static_cast<int16_t>(g);
                 Occ.w[k >> 6] &= ~(uint64_t{1} << (k & 63));
             }
-        // an orientation's squares, in this board's rows
-        int off[MaxSlots][5];
+        if (free != CountFreeSquares()) return false;
+        // an orientation's squares, in this board's rows and columns
+        int dRow[MaxSlots][5], dCol[MaxSlots][5];
         for (int i = 0; i < s.SlotCount; ++i) {
             Shape[i] = Bits<N>{};
             ShapeOk[i] = true;
             const int32_t* o = PieceOffsets[s.SlotPiece[i]][s.SlotOrientation[i]];
+            ShapeNear[i] = 0;
             for (int j = 0; j < 5; ++j) {
-                const int dr = (o[j] + 15) / RowStride, dc = o[j] - dr * RowStride;
-                off[i][j] = dr * Stride + dc;
-                if (off[i][j] < 0 || off[i][j] >= Cells) ShapeOk[i] = false;
-                else Shape[i].Set(off[i][j]);
+                dRow[i][j] = (o[j] + 15) / RowStride;
+                dCol[i][j] = o[j] - dRow[i][j] * RowStride;
+                const int off = dRow[i][j] * Stride + dCol[i][j];
+                if (off < 0 || off >= Cells) ShapeOk[i] = false;
+                else Shape[i].Set(off);
+                if (off >= 0 && off < 64) ShapeNear[i] |= uint64_t{1} << off;
             }
         }
-        int covers = 0;
+        // The two lookups stand in for the fit test only if they see every
+        // square; a pentomino's do, counted from its first square.
+        for (int i = 0; i < s.SlotCount; ++i)
+            for (int j = 1; j < 5; ++j) {
+                const int r = dRow[i][j], c = dCol[i][j];
+                const bool seen = r == 0 ? c >= 1 && c <= 4 : r >= 1 && r <= 4 && std::abs(c) <= 4 - r;
+                if (!seen) return false;
+            }
+        // the cells of each orientation in the two lookup indexes
+        int nearNeed[MaxSlots], farNeed[MaxSlots];
+        for (int i = 0; i < s.SlotCount; ++i) {
+            nearNeed[i] = farNeed[i] = 0;
+            for (int j = 1; j < 5; ++j) {
+                const int r = dRow[i][j], c = dCol[i][j];
+                if (r == 0) nearNeed[i] |= 1 << (c - 1);
+                else if (r == 1) nearNeed[i] |= 1 << (4 + c + 3);
+                else farNeed[i] |= 1 << (r == 2 ? c + 2 : r == 3 ? 5 + c + 1 : 8);
+            }
+        }
+        bool pocket[1 << 11];
+        for (int taken = 0; taken < (1 << 11); ++taken) pocket[taken] = prune && LeavesPocketRight(taken);
+        for (int index = 0; index < (1 << 11); ++index) {
+            NearFree[index] = 0;
+            for (int i = 0; i < s.SlotCount; ++i)
+                if ((nearNeed[i] & index) == 0 && !pocket[index | nearNeed[i]]) NearFree[index] |= uint64_t{1} << i;
+        }
+        for (int index = 0; index < (1 << 9); ++index) {
+            FarFree[index] = 0;
+            for (int i = 0; i < s.SlotCount; ++i)
+                if ((farNeed[i] & index) == 0) FarFree[index] |= uint64_t{1} << i;
+        }
+        Bits<N> board;
+        for (int j = 0; j < N; ++j) board.w[j] = ~Occ.w[j];
+        const int end = BoardHeight * Stride;
         for (int k = 0; k < Cells; ++k) {
-            const int r = Rank[k];
-            if (r < 0) continue;
-            Fits[r] = 0;
+            Fits[k] = 0;
+            RingBeyond[k] = 0;
+            BoardNear[k] = board.Down(k).w[0];
+            Edge[k] = k + 64 < end ? ~uint64_t{0} << (64 - Stride) : 0;
+            if (GridCell[k] < 0) continue;
+            const int row = k / Stride, col = k % Stride;
             for (int i = 0; i < s.SlotCount; ++i) {
                 Bits<N> m{};
                 bool on = true;
                 for (int j = 0; j < 5 && on; ++j) {
-                    const int c = k + off[i][j];
-                    on = c >= 0 && c < Cells && Rank[c] >= 0;
-                    if (on) m.Set(c);
+                    const int r = row + dRow[i][j], c = col + dCol[i][j];
+                    on = r < BoardHeight && c >= 0 && c < BoardWidth && GridCell[r * Stride + c] >= 0;
+                    if (on) m.Set(r * Stride + c);
                 }
-                if (!on || m.Count() != 5) continue;
-                Fits[r] |= uint64_t{1} << i;
-                Place[r][i] = m;
-                Bits<N> board;
-                for (int j = 0; j < N; ++j) board.w[j] = ~Occ.w[j];
-                Bits<N> ring = m.Grow(board, Stride);
-                ring.Toggle(m);
-                Ring[r][i] = ring;
-            }
-        }
-        // cover lists, by square, by the one neighbour of the square the
-        // placement covers, and by piece
-        for (int k = 0; k < Cells; ++k) {
-            const int r = Rank[k];
-            if (r < 0) continue;
-            for (int d = 0; d < 4; ++d)
-                for (int p = 0; p <= PieceCount + 1; ++p) {
-                    CoverBegin[r][d][p] = static_cast<uint16_t>(covers);
-                    if (p < 1 || p > PieceCount) continue;
-                    for (int a = 0; a < Cells; ++a) {
-                        if (Rank[a] < 0) continue;
-                        for (uint64_t sl = Fits[Rank[a]] & s.PieceSlots[p]; sl != 0; sl &= sl - 1) {
-                            const Bits<N>& m = Place[Rank[a]][std::countr_zero(sl)];
-                            if (!m.Test(k) || covers >= MaxCover) continue;
-                            int touched = 0, dir = -1;
-                            for (int e = 0; e < 4; ++e) {
-                                const int c = k + Step(e);
-                                if (c >= 0 && c < Cells && m.Test(c)) ++touched, dir = e;
-                            }
-                            if (touched == 1 && dir == d) CoverPiece[covers] = static_cast<int8_t>(p), Cover[covers++] = m;
-                        }
+                if (!on) continue;
+                Fits[k] |= uint64_t{1} << i;
+                Place[k][i] = m;
+                if (prune) {
+                    Bits<N> ring = m.Grow(board, Stride);
+                    ring.Toggle(m);
+                    Ring[k][i] = ring;
+                    const Bits<N> beyond = ring.Down(k).Down(63);
+                    if (beyond.Down(1).Empty()) {
+                        RingNear[k][i] = ring.Down(k).w[0];
+                    } else {
+                        RingNear[k][i] = 0;
+                        RingBeyond[k] |= uint64_t{1} << i;
                     }
                 }
+            }
         }
-        for (auto& w : Witness) w[0] = w[1] = w[2] = w[3] = 0;
-        if (covers == 0) CoverPiece[0] = 0;
+        if (prune) BuildCoverLists(s);
         return true;
     }
 
-    int FirstFree() const {
-        for (int i = 0; i < N; ++i)
-            if (~Occ.w[i] != 0) return i * 64 + std::countr_zero(~Occ.w[i]);
-        return -1;
+    // Whether a placement leaves a pocket of one to four free squares in the
+    // anchor's own row, `taken` being the cells of the NearFree index that
+    // are taken once it is made: squares right of the piece, each with a
+    // taken square below, between the piece and a taken square. The row above
+    // is taken throughout, so nothing can ever fill such a pocket. Only cells
+    // in the index are looked at, so the answer holds wherever it is read.
+    static bool LeavesPocketRight(int taken) {
+        auto rowTaken = [&](int dc) { return dc == 0 || (taken >> (dc - 1) & 1); };  // 0 <= dc <= 4
+        auto belowTaken = [&](int dc) { return (taken >> (4 + dc + 3) & 1) != 0; };      // -3 <= dc <= 3
+        for (int a = 1; a <= 3; ++a) {
+            if (rowTaken(a) || !rowTaken(a - 1)) continue;
+            int b = a;
+            while (b < 3 && !rowTaken(b + 1)) ++b;
+            if (!rowTaken(b + 1)) continue;  // runs on past the cells looked at
+            bool closed = true;
+            for (int dc = a; dc <= b; ++dc) closed &= belowTaken(dc);
+            if (closed) return true;
+        }
+        return false;
     }
 
-    // Some placement of a piece in `pieces` (bit p) covers the square of rank r.
     int Step(int d) const { return d == 0 ? 1 : d == 1 ? -1 : d == 2 ? Stride : -Stride; }
 
-    // The free square c has at most one free neighbour: whether some placement
-    // of a piece in `pieces` (bit p) that fits still covers it. The placement
-    // found last time for each square is tried first: the board changes a
-    // little per step, so it mostly still fits.
-    bool DeadEndCoverable(int c, const Bits<N>& free, uint32_t pieces) {
-        int dir = -1;
-        for (int d = 0; d < 4; ++d) {
-            const int n = c + Step(d);
-            if (n >= 0 && n < Cells && free.Test(n)) {
-                if (dir >= 0) return true;  // not a dead end after all
-                dir = d;
+    void BuildCoverLists(const Search& s) {
+        int free = 0;
+        for (int k = 0; k < Cells; ++k) Rank[k] = static_cast<int8_t>(GridCell[k] >= 0 && free < MaxFree ? free++ : -1);
+        // Calls f(rank, direction, piece, anchor, mask) for every square of
+        // every placement that touches only one other square of its piece,
+        // latest anchor first: the search for a cover stops at the first
+        // placement that lies before the current anchor, see DeadEndCoverable.
+        auto forEachCover = [&](auto&& f) {
+            for (int a = Cells - 1; a >= 0; --a)
+                for (uint64_t sl = Fits[a]; sl != 0; sl &= sl - 1) {
+                    const int i = std::countr_zero(sl);
+                    const Bits<N>& m = Place[a][i];
+                    for (int x = 0; x < N; ++x)
+                        for (uint64_t bits = m.w[x]; bits != 0; bits &= bits - 1) {
+                            const int c = x * 64 + std::countr_zero(bits);
+                            if (Rank[c] < 0) continue;
+                            int touched = 0, dir = -1;
+                            for (int e = 0; e < 4; ++e) {
+                                const int n = c + Step(e);
+                                if (n >= 0 && n < Cells && m.Test(n)) ++touched, dir = e;
+                            }
+                            if (touched == 1) f(Rank[c], dir, s.SlotPiece[i], a, m);
+                        }
+                }
+        };
+        uint16_t count[MaxFree][4][PieceCount + 1] = {};
+        forEachCover([&](int r, int d, int p, int, const Bits<N>&) { ++count[r][d][p]; });
+        int covers = 0;
+        for (int r = 0; r < MaxFree; ++r)
+            for (int d = 0; d < 4; ++d) {
+                CoverPieces[r][d] = 0;
+                CoverBegin[r][d][0] = static_cast<uint16_t>(covers);
+                for (int p = 1; p <= PieceCount; ++p) {
+                    CoverBegin[r][d][p] = static_cast<uint16_t>(covers);
+                    covers = std::min(covers + count[r][d][p], MaxCover);
+                    if (count[r][d][p] != 0) CoverPieces[r][d] |= 1u << p;
+                }
+                CoverBegin[r][d][PieceCount + 1] = static_cast<uint16_t>(covers);
             }
-        }
-        if (dir < 0) return false;  // a lone square
+        uint16_t next[MaxFree][4][PieceCount + 1];
+        for (int r = 0; r < MaxFree; ++r)
+            for (int d = 0; d < 4; ++d)
+                for (int p = 1; p <= PieceCount; ++p) next[r][d][p] = CoverBegin[r][d][p];
+        forEachCover([&](int r, int d, int p, int a, const Bits<N>& m) {
+            const int j = next[r][d][p];
+            if (j >= CoverBegin[r][d][p + 1]) return;
+            next[r][d][p] = static_cast<uint16_t>(j + 1);
+            CoverPiece[j] = static_cast<int8_t>(p);
+            CoverLow[j] = static_cast<int16_t>(a);
+            Cover[j] = m;
+        });
+        for (auto& w : Witness) w[0] = w[1] = w[2] = w[3] = 0;
+        if (covers == 0) CoverPiece[0] = 0;
+    }
+
+    // The free square c has one free neighbour, in direction dir: whether
+    // some placement of a piece in `pieces` (bit p) that fits still covers it.
+    // Every cell before the anchor k is taken, so a placement whose first
+    // cell lies there cannot fit, nor can any after it in its list.
+    bool DeadEndCoverable(const Bits<N>& occ, int k, int c, int dir, uint32_t pieces) {
         const int r = Rank[c];
+        if (r < 0) return true;
         const int w = Witness[r][dir];
-        if ((pieces >> CoverPiece[w] & 1) && Cover[w].Test(c) && Cover[w].Disjoint(Occ)) return true;
-        for (; pieces != 0; pieces &= pieces - 1) {
+        if ((pieces >> CoverPiece[w] & 1) && Cover[w].Test(c) && Cover[w].Disjoint(occ)) return true;
+        for (pieces &= CoverPieces[r][dir]; pieces != 0; pieces &= pieces - 1) {
             const int p = std::countr_zero(pieces);
-            for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end; ++j)
-                if (Cover[j].Disjoint(Occ)) {
+            for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end && CoverLow[j] >= k; ++j)
+                if (Cover[j].Disjoint(occ)) {
                     Witness[r][dir] = static_cast<uint16_t>(j);
                     return true;
                 }
@@ -616,27 +767,82 @@ struct WholeBoard {
         return false;
     }
 
-    // With placement (rank r, slot i) just taken: false when the board can
-    // no longer be covered by the pieces left (`pieces`, their slots
+    // With placement (anchor k, slot i) just taken into `occ`: false when
+    // the board can no longer be covered by the pieces left (their slots
     // `others`), judged by the squares around the piece.
     //
-    // Every free square next to the piece that has become a dead end (one free
-    // neighbour or none) must still be covered by some
-    // placement that fits. And before the placement every region of free
-    // squares was a multiple of five in size; only the region the piece went
-    // into can have changed, by splitting into the parts the ring around the
-    // piece touches. Each part is flooded from a ring square until it has
-    // reached all the ring squares still unaccounted for (then it is the
-    // last part, a multiple of five by counting) or stops growing (then it is
-    // counted; a part of five must be the shape of a piece left).
-    bool StaysCoverable(int r, int i, uint32_t pieces, uint64_t others) {
-        Bits<N> free;
-        for (int j = 0; j < N; ++j) free.w[j] = ~Occ.w[j];
-        Bits<N> seeds = Ring[r][i];
-        for (int j = 0; j < N; ++j) seeds.w[j] &= free.w[j];
-        for (int j = 0; j < N; ++j)
-            for (uint64_t b = seeds.w[j]; b != 0; b &= b - 1)
-                if (!DeadEndCoverable(j * 64 + std::countr_zero(b), free, pieces)) return false;
+    // Before the placement every region of free squares was a multiple of
+    // five in size; only the region the piece went into can have changed, by
+    // splitting into the parts the ring around the piece touches. Each part
+    // is flooded from a ring square until it has reached all the ring squares
+    // still unaccounted for (then it is the last part, a multiple of five by
+    // counting) or stops growing (then it is counted; a part of five must be
+    // the shape of a piece left).
+    //
+    // The flood is first made in the 64 cells from the anchor on, where a
+    // step is a few shifts of one word: every cell before the anchor is
+    // taken, and the ring mostly lies within them. Only when a part reaches
+    // the cells whose neighbours lie past the word is the check made again
+    // on the whole board.
+    //
+    // Before that, every free square next to the piece that has become a dead
+    // end (one free neighbour) must still be covered by some placement of a
+    // piece left that fits.
+    bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others, uint32_t pieces) {
+        if (!(RingBeyond[k] >> i & 1)) {
+            const uint64_t free = ~occ.At(k) & BoardNear[k];
+            const uint64_t edge = Edge[k];
+            const int stride = Stride;
+            uint64_t seeds = RingNear[k][i] & free;
+            // free neighbours to the right, left, below and above
+            const uint64_t right = free >> 1, left = free << 1, down = free >> stride, up = free << stride;
+            const uint64_t two = (right & left) | (down & up) | ((right | left) & (down | up));
+            for (uint64_t dead = seeds & ~two & ~edge; dead != 0; dead &= dead - 1) {
+                const int j = std::countr_zero(dead);
+                const uint64_t bit = uint64_t{1} << j;
+                const int dir = right & bit ? 0 : left & bit ? 1 : down & bit ? 2 : up & bit ? 3 : -1;
+                if (dir < 0 || !DeadEndCoverable(occ, k, k + j, dir, pieces)) return false;
+            }
+            while (seeds != 0) {
+                uint64_t part = seeds & (~seeds + 1);
+                for (;;) {
+                    // free + part carries each part cell along its run of free
+                    // cells to the right, so a run is crossed in one step
+                    const uint64_t grown =
+                        (part | ((free + part) ^ free) | part >> 1 | part << stride | part >> stride) & free;
+                    if ((seeds & ~grown) == 0) return true;
+                    if (grown & edge) return StaysCoverableWhole(occ, k, i, others);
+                    if (grown == part) break;
+                    part = grown;
+                }
+                const int size = PopCount(part);
+                if (size % 5 != 0) return false;
+                if (size == 5 && !PocketFitsNear(part, others)) return false;
+                seeds &= ~part;
+            }
+            return true;
+        }
+        return StaysCoverableWhole(occ, k, i, others);
+    }
+
+    static int PopCount(uint64_t x) {
+        // without a population count instruction, which the build may not assume
+        x = x - (x >> 1 & 0x5555555555555555ull);
+        x = (x & 0x3333333333333333ull) + (x >> 2 & 0x3333333333333333ull);
+        x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+        return static_cast<int>(x * 0x0101010101010101ull >> 56);
+    }
+
+    bool PocketFitsNear(uint64_t pocket, uint64_t slots) const {
+        const uint64_t shape = pocket >> std::countr_zero(pocket);
+        for (; slots != 0; slots &= slots - 1)
+            if (ShapeNear[std::countr_zero(slots)] == shape) return true;
+        return false;
+    }
+
+    bool StaysCoverableWhole(const Bits<N>& occ, int k, int i, uint64_t others) const {
+        Bits<N> free, seeds;
+        for (int j = 0; j < N; ++j) free.w[j] = ~occ.w[j], seeds.w[j] = Ring[k][i].w[j] & free.w[j];
         while (!seeds.Empty()) {
             Bits<N> part = Bits<N>::Single(seeds.Lowest());
             for (;;) {
@@ -668,104 +874,10 @@ WholeBoard<2> Board2;
 WholeBoard<3> Board3;
 WholeBoard<4> Board4;
 
-// The pruned walk on a whole-board picture; the same steps as Walk<true>
-// apart from what is skipped.
-template <int N>
-void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
-    int32_t Depth = 0;
-    int next = 0;
-    int SlotStack[PieceCount + 1] = {};
-    int CellStack[PieceCount + 1] = {};
-    int64_t found = 0;
-    int64_t foundBefore[PieceCount + 1] = {};
-    uint64_t available = 0;
-    uint32_t pieces = 0;  // bit p: piece p is off the board and has orientations
-    for (int p = 1; p <= PieceCount; ++p) {
-        available |= s.PieceSlots[p];
-        if (s.PieceSlots[p] != 0) pieces |= 1u << p;
-    }
-
-    while (!StopRequested) {
-        const int k = b.FirstFree();
-        int slot = -1;
-        if (k < 0) {
-            ++found;
-            host.SolutionFound();
-        } else {
-            const int r = b.Rank[k];
-            uint64_t candidates = b.Fits[r] & available & (next < 64 ? ~uint64_t{0} << next : 0);
-            if constexpr (N <= 2) {
-                if (next == 0 && Depth > 0 && IsDead(b.Occ, pieces)) candidates = 0;
-            }
-            for (; candidates != 0; candidates &= candidates - 1) {
-                const int i = std::countr_zero(candidates);
-                const Bits<N>& m = b.Place[r][i];
-                if (!m.Disjoint(b.Occ)) continue;
-                b.Occ.Toggle(m);
-                const int piece = s.SlotPiece[i];
-                if (!b.StaysCoverable(r, i, pieces & ~(1u << piece), available & ~s.PieceSlots[piece])) {
-                    b.Occ.Toggle(m);
-                    continue;
-                }
-                slot = i;
-                break;
-            }
-        }
-
-        if constexpr (N <= 2) {
-            if (slot < 0 && k >= 0 && Depth > 0 && found == foundBefore[Depth]) MarkDead(b.Occ, pieces);
-        }
-
-        if (slot >= 0) {
-            const int32_t Anchor = b.GridCell[k];
-            const int32_t Piece = s.SlotPiece[slot];
-            const int32_t Orientation = s.SlotOrientation[slot];
-            const int32_t* o = PieceOffsets[Piece][Orientation];
-            const bool paint = Depth < PaintDepth;
-            for (int j = 0; j < 5; ++j) {
-                BoardCells[Anchor + o[j]] = Piece;
-                if (paint) host.PaintCell(Anchor + o[j]);
-            }
-            if (paint) host.RepaintLive();
-            PieceUsed[Piece] = true;
-            available &= ~s.PieceSlots[Piece];
-            pieces &= ~(1u << Piece);
-            ++Depth;
-            ++PlacementCount;
-            AnchorStack[Depth] = Anchor;
-            PieceStack[Depth] = Piece;
-            OrientationStack[Depth] = Orientation;
-            SlotStack[Depth] = slot;
-            CellStack[Depth] = k;
-            foundBefore[Depth] = found;
-            next = 0;
-        } else if (Depth <= 0) {
-            StopRequested = true;
-        } else {
-            slot = SlotStack[Depth];
-            const int32_t Piece = PieceStack[Depth];
-            const int32_t Anchor = AnchorStack[Depth];
-            const int cell = CellStack[Depth];
-            const int32_t* o = PieceOffsets[Piece][OrientationStack[Depth]];
-            --Depth;
-            PieceUsed[Piece] = false;
-            available |= s.PieceSlots[Piece];
-            pieces |= 1u << Piece;
-            b.Occ.Toggle(b.Place[b.Rank[cell]][slot]);
-            next = slot + 1;
-            const bool paint = Depth < PaintDepth;
-            for (int j = 0; j < 5; ++j) {
-                BoardCells[Anchor + o[j]] = 0;
-                if (paint) host.PaintCell(Anchor + o[j]);
-            }
-            if (paint) host.RepaintLive();
-            if (Depth < MessageDepth) host.ProcessMessages();
-        }
-    }
-}
-
-// The dead-position table for a whole board: the taken squares and the
-// pieces left describe a position completely.
+// Step 2 of the search on a whole-board picture: the same steps as Walk,
+// apart from what the pruned search skips.
+// The dead-position table on a whole board of one or two words: the taken
+// squares and the pieces left describe a position completely.
 template <int N>
 DeadPosition& WholeSlot(const Bits<N>& occ, uint32_t pieces) {
     const uint64_t high = N > 1 ? occ.w[N - 1] : 0;
@@ -784,13 +896,166 @@ void MarkDead(const Bits<N>& occ, uint32_t pieces) {
     WholeSlot(occ, pieces) = {occ.w[0], N > 1 ? occ.w[N - 1] : 0, pieces | 1};
 }
 
+template <int N, bool Prune>
+void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
+    int32_t Depth = 0;
+    int8_t SlotStack[PieceCount + 1] = {};
+    int16_t CellStack[PieceCount + 1] = {};
+    uint64_t CandidateStack[PieceCount + 1] = {};  // the slots left to try at each depth's anchor
+    uint64_t available = 0;           // the slots of the pieces not on the board
+    for (int p = 1; p <= PieceCount; ++p) available |= s.PieceSlots[p];
+    Bits<N> occ = b.Occ;
+    // Positions are remembered as dead on boards of up to two words.
+    constexpr bool Remember = Prune && N <= 2;
+    uint32_t pieces = 0;  // bit p: piece p is off the board and has orientations
+    for (int p = 1; p <= PieceCount; ++p)
+        if (s.PieceSlots[p] != 0) pieces |= 1u << p;
+    int64_t found = 0;                         // solutions reported so far
+    int64_t foundBefore[PieceCount + 1] = {};  // `found` when the piece at each depth was placed
+
+    // The grid and the anchor, piece and orientation stacks hold the pieces
+    // of depths 1 .. synced. The host sees them only when it is called, so
+    // they are brought up to date just before each call and at the end, and
+    // the many placements deeper down that are taken back before the host
+    // hears of them never reach the grid at all.
+    int32_t synced = 0;
+    auto Sync = [&] {
+        while (synced < Depth) {
+            ++synced;
+            const int slot = SlotStack[synced];
+            const int32_t Anchor = b.GridCell[CellStack[synced]];
+            const int32_t Piece = s.SlotPiece[slot];
+            const int32_t Orientation = s.SlotOrientation[slot];
+            const int32_t* o = PieceOffsets[Piece][Orientation];
+            for (int j = 0; j < 5; ++j) BoardCells[Anchor + o[j]] = Piece;
+            AnchorStack[synced] = Anchor;
+            PieceStack[synced] = Piece;
+            OrientationStack[synced] = Orientation;
+        }
+    };
+
+    // The anchor and the slots still to try there. After a removal both are
+    // taken back from the stack: the grid is again as it was when the anchor
+    // was first reached.
+    int k = -1;
+    uint64_t candidates = 0;
+    bool fresh = true;
+    while (!StopRequested) {
+        if (fresh) {
+            // Every cell before the first free one is taken, so a placement
+            // there is the first square of its piece.
+            k = occ.LowestClear();
+            if (k >= 0)
+                candidates =
+                    b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
+            if constexpr (Remember) {
+                if (k >= 0 && Depth > 0 && IsDead(occ, pieces)) candidates = 0;
+            }
+        }
+        int slot = -1;
+        if (k < 0) {
+            ++found;
+            Sync();
+            host.SolutionFound();
+        } else {
+            const Bits<N>* place = b.Place[k];
+            for (; candidates != 0; candidates &= candidates - 1) {
+                const int i = std::countr_zero(candidates);
+                occ.Toggle(place[i]);
+                if constexpr (Prune) {
+                    if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]],
+                                          pieces & ~(1u << s.SlotPiece[i]))) {
+                        occ.Toggle(place[i]);
+                        continue;
+                    }
+                }
+                slot = i;
+                candidates &= candidates - 1;
+                break;
+            }
+            if constexpr (Remember) {
+                if (slot < 0 && Depth > 0 && found == foundBefore[Depth]) MarkDead(occ, pieces);
+            }
+        }
+
+        if (slot >= 0) {
+            const int32_t Piece = s.SlotPiece[slot];
+            if (Depth < PaintDepth) {
+                Sync();
+                const int32_t Anchor = b.GridCell[k];
+                const int32_t Orientation = s.SlotOrientation[slot];
+                const int32_t* o = PieceOffsets[Piece][Orientation];
+                for (int j = 0; j < 5; ++j) {
+                    BoardCells[Anchor + o[j]] = Piece;
+                    host.PaintCell(Anchor + o[j]);
+                }
+                host.RepaintLive();
+                synced = Depth + 1;
+                AnchorStack[synced] = Anchor;
+                PieceStack[synced] = Piece;
+                OrientationStack[synced] = Orientation;
+            }
+            PieceUsed[Piece] = true;
+            available &= ~s.PieceSlots[Piece];
+            pieces &= ~(1u << Piece);
+            ++Depth;
+            ++PlacementCount;
+            foundBefore[Depth] = found;
+            SlotStack[Depth] = static_cast<int8_t>(slot);
+            CellStack[Depth] = static_cast<int16_t>(k);
+            CandidateStack[Depth] = candidates;
+            fresh = true;
+        } else if (Depth <= 0) {
+            StopRequested = true;
+        } else {
+            slot = SlotStack[Depth];
+            const int32_t Piece = s.SlotPiece[slot];
+            occ.Toggle(b.Place[CellStack[Depth]][slot]);
+            PieceUsed[Piece] = false;
+            available |= s.PieceSlots[Piece];
+            pieces |= 1u << Piece;
+            // the trial at this anchor resumes with the next orientation
+            k = CellStack[Depth];
+            candidates = CandidateStack[Depth];
+            fresh = false;
+            if (Depth <= synced) {
+                const int32_t Anchor = AnchorStack[Depth];
+                const int32_t* o = PieceOffsets[Piece][OrientationStack[Depth]];
+                synced = --Depth;
+                if (Depth < PaintDepth) {
+                    for (int j = 0; j < 5; ++j) {
+                        BoardCells[Anchor + o[j]] = 0;
+                        host.PaintCell(Anchor + o[j]);
+                    }
+                    host.RepaintLive();
+                } else {
+                    for (int j = 0; j < 5; ++j) BoardCells[Anchor + o[j]] = 0;
+                }
+            } else {
+                --Depth;
+            }
+            if (Depth < MessageDepth) {
+                Sync();
+                host.ProcessMessages();
+            }
+        }
+    }
+    Sync();
+}
+
 template <int N>
-bool TryWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
-    if ((BoardWidth + 1) * BoardHeight > 64 * N || BoardWidth + 1 >= 64) return false;
-    if (!b.Prepare(s)) return false;
-    if (N <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
-    WalkWhole(host, s, b);
+bool TryWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, bool prune) {
+    if ((BoardWidth + 1) * BoardHeight > 64 * N || BoardWidth < 3 || BoardWidth > 29) return false;
+    if (!b.Prepare(s, prune)) return false;
+    if (prune && N <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
+    if (prune) WalkWhole<N, true>(host, s, b);
+    else WalkWhole<N, false>(host, s, b);
     return true;
+}
+
+bool TryWholeBoard(SolveHost& host, const Search& s, bool prune) {
+    return TryWhole(host, s, Board1, prune) || TryWhole(host, s, Board2, prune) ||
+           TryWhole(host, s, Board3, prune) || TryWhole(host, s, Board4, prune);
 }
 
 }  // namespace
@@ -820,10 +1085,9 @@ void Solve(SolveHost& host, SearchMode mode) {
         const bool prune = mode == SearchMode::Pruned;
         s.Prepare(scanEnd, prune);
         if (!prune) {
-            Walk<false>(host, s, scanEnd);
+            if (!TryWholeBoard(host, s, false)) Walk<false>(host, s, scanEnd);
         } else if (s.CanBeCovered(scanEnd)) {
-            if (!TryWhole(host, s, Board1) && !TryWhole(host, s, Board2) && !TryWhole(host, s, Board3) &&
-                !TryWhole(host, s, Board4)) {
+            if (!TryWholeBoard(host, s, true)) {
                 std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
                 Walk<true>(host, s, scanEnd);
             }
