@@ -4,7 +4,10 @@
 #include <bit>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <new>
+#include <vector>
 
 int32_t SolutionCount;
 bool StopRequested;
@@ -896,8 +899,78 @@ void MarkDead(const Bits<N>& occ, uint32_t pieces) {
     WholeSlot(occ, pieces) = {occ.w[0], N > 1 ? occ.w[N - 1] : 0, pieces | 1};
 }
 
-template <int N, bool Prune>
-void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
+/*
+ * Tilings of a board found on its transposed picture (see SolveTransposed),
+ * kept to be reported later in the order the search on the board itself
+ * would have found them. Each is kept as its pieces in the order that search
+ * places them: anchor, piece and orientation on the board itself.
+ */
+struct Tiling {
+    uint8_t Key[PieceCount];  // piece << 4 | orientation per depth, 0 past the last
+    int16_t Anchor[PieceCount];
+};
+
+// More tilings than this are not kept: the search then starts again the
+// ordinary way. No board of twelve pieces comes near it.
+constexpr size_t MaxKeptTilings = 1000000;
+
+struct TransposedTilings {
+    std::vector<Tiling> List;
+    int32_t Offsets[MaxSlots][5];  // each slot's squares on the transposed grid
+    int8_t SlotPiece[MaxSlots];
+    bool Exhausted = false;  // the search ran to its end
+    bool Failed = false;     // too many tilings, no memory, or a shape not found
+
+    // Takes the tiling of `count` pieces, `cells` their anchors on the
+    // transposed grid; false when it cannot be kept.
+    bool Add(const int16_t* cells, const int8_t* slots, int count) {
+        struct Piece {
+            int32_t Cells[5];
+            int32_t Number;
+        } pieces[PieceCount];
+        for (int d = 0; d < count; ++d) {
+            Piece& p = pieces[d];
+            p.Number = SlotPiece[slots[d]];
+            for (int j = 0; j < 5; ++j) {
+                // grid cell r * 30 + c + 1 of the transposed board is column r, row c here
+                const int32_t g = cells[d] + Offsets[slots[d]][j] - 1;
+                p.Cells[j] = (g % RowStride) * RowStride + g / RowStride + 1;
+            }
+            std::sort(p.Cells, p.Cells + 5);
+        }
+        // Filling the first free square each time places the pieces in the
+        // order of their first squares.
+        for (int d = 1; d < count; ++d)
+            for (int e = d; e > 0 && pieces[e].Cells[0] < pieces[e - 1].Cells[0]; --e) std::swap(pieces[e], pieces[e - 1]);
+        Tiling t{};
+        for (int d = 0; d < count; ++d) {
+            const Piece& p = pieces[d];
+            int orientation = 0;
+            for (int o = 1; o <= std::min<int32_t>(OrientationCount[p.Number], 8) && orientation == 0; ++o) {
+                bool same = true;
+                for (int j = 0; j < 5; ++j) same &= PieceOffsets[p.Number][o][j] == p.Cells[j] - p.Cells[0];
+                if (same) orientation = o;
+            }
+            if (orientation == 0) return false;
+            t.Key[d] = static_cast<uint8_t>(p.Number << 4 | orientation);
+            t.Anchor[d] = static_cast<int16_t>(p.Cells[0]);
+        }
+        if (List.size() >= MaxKeptTilings) return false;
+        try {
+            List.push_back(t);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    }
+};
+
+// With Collect, the search neither paints nor touches the grid and the
+// stacks: each tiling goes to `kept` instead of the host, and the end of
+// the search is left to the caller. Events are still let through, so that
+// Stop works.
+template <int N, bool Prune, bool Collect = false>
+void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, TransposedTilings* kept = nullptr) {
     int32_t Depth = 0;
     int8_t SlotStack[PieceCount + 1] = {};
     int16_t CellStack[PieceCount + 1] = {};
@@ -955,8 +1028,18 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
         int slot = -1;
         if (k < 0) {
             ++found;
-            Sync();
-            host.SolutionFound();
+            if constexpr (Collect) {
+                int16_t cells[PieceCount];
+                int8_t slots[PieceCount];
+                for (int d = 1; d <= Depth; ++d) cells[d - 1] = b.GridCell[CellStack[d]], slots[d - 1] = SlotStack[d];
+                if (!kept->Add(cells, slots, Depth)) {
+                    kept->Failed = true;
+                    break;
+                }
+            } else {
+                Sync();
+                host.SolutionFound();
+            }
         } else {
             const Bits<N>* place = b.Place[k];
             for (; candidates != 0; candidates &= candidates - 1) {
@@ -980,7 +1063,7 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
 
         if (slot >= 0) {
             const int32_t Piece = s.SlotPiece[slot];
-            if (Depth < PaintDepth) {
+            if (!Collect && Depth < PaintDepth) {
                 Sync();
                 const int32_t Anchor = b.GridCell[k];
                 const int32_t Orientation = s.SlotOrientation[slot];
@@ -995,7 +1078,7 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
                 PieceStack[synced] = Piece;
                 OrientationStack[synced] = Orientation;
             }
-            PieceUsed[Piece] = true;
+            if (!Collect) PieceUsed[Piece] = true;
             available &= ~s.PieceSlots[Piece];
             pieces &= ~(1u << Piece);
             ++Depth;
@@ -1006,12 +1089,16 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
             CandidateStack[Depth] = candidates;
             fresh = true;
         } else if (Depth <= 0) {
+            if constexpr (Collect) {
+                kept->Exhausted = true;
+                break;
+            }
             StopRequested = true;
         } else {
             slot = SlotStack[Depth];
             const int32_t Piece = s.SlotPiece[slot];
             occ.Toggle(b.Place[CellStack[Depth]][slot]);
-            PieceUsed[Piece] = false;
+            if (!Collect) PieceUsed[Piece] = false;
             available |= s.PieceSlots[Piece];
             pieces |= 1u << Piece;
             // the trial at this anchor resumes with the next orientation
@@ -1035,12 +1122,12 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b) {
                 --Depth;
             }
             if (Depth < MessageDepth) {
-                Sync();
+                if (!Collect) Sync();
                 host.ProcessMessages();
             }
         }
     }
-    Sync();
+    if (!Collect) Sync();
 }
 
 template <int N>
@@ -1056,6 +1143,207 @@ bool TryWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, bool prune) {
 bool TryWholeBoard(SolveHost& host, const Search& s, bool prune) {
     return TryWhole(host, s, Board1, prune) || TryWhole(host, s, Board2, prune) ||
            TryWhole(host, s, Board3, prune) || TryWhole(host, s, Board4, prune);
+}
+
+/*
+ * A board wider than tall is searched along its short side: the search fills
+ * the first free square in reading order, and on a wide board that runs
+ * along the long side, where a bad early choice stays undetected for long.
+ * On the transposed board (row r, column c becomes row c, column r) the same
+ * pruned search needs a fraction of the steps. Its tilings are the tilings
+ * of the board itself, transposed, provided piece 10 keeps exactly the
+ * transposes of the orientations it has here; the other pieces have all
+ * their orientations, a set that transposing leaves as it is.
+ *
+ * The search on the board itself would report a tiling when its sequence of
+ * (piece, orientation) pairs, one per first free square in reading order,
+ * comes next in lexicographic order: at every anchor it tries the pieces in
+ * ascending order, and each piece's orientations too. So the tilings are
+ * collected first, then sorted by that sequence, and reported one by one as
+ * that search would: the grid and the stacks hold each tiling when the host
+ * hears of it, the last piece is off again before Stop is looked at.
+ */
+
+// The squares of a shape given by its offsets, transposed, as offsets from
+// its own first square in reading order, ascending.
+void TransposedShape(const int32_t* offsets, int32_t* out) {
+    for (int j = 0; j < 5; ++j) {
+        const int32_t row = (offsets[j] + 15) / RowStride, col = offsets[j] - row * RowStride;
+        out[j] = col * RowStride + row;
+    }
+    std::sort(out, out + 5);
+    for (int j = 4; j >= 0; --j) out[j] -= out[0];
+}
+
+void SortedShape(const int32_t* offsets, int32_t* out) {
+    std::copy(offsets, offsets + 5, out);
+    std::sort(out, out + 5);
+    for (int j = 4; j >= 0; --j) out[j] -= out[0];
+}
+
+// Gives piece 10 the transposes of the orientations it has now, numbered as
+// in its full set of eight. False if some transpose is not among them.
+bool TransposePiece10() {
+    const int count = std::clamp<int32_t>(OrientationCount[10], 0, 8);
+    int32_t wanted[8][5];
+    for (int o = 1; o <= count; ++o) TransposedShape(PieceOffsets[10][o], wanted[o - 1]);
+    SetDefaultOrientationsOfPiece10();
+    int32_t table[8][5];
+    int n = 0;
+    for (int o = 1; o <= 8; ++o) {
+        int32_t shape[5];
+        SortedShape(PieceOffsets[10][o], shape);
+        for (int w = 0; w < count; ++w)
+            if (std::equal(shape, shape + 5, wanted[w])) {
+                std::copy(shape, shape + 5, table[n++]);
+                break;
+            }
+    }
+    for (int o = 1; o <= n; ++o)
+        SetOrientation(10, o, table[o - 1][1], table[o - 1][2], table[o - 1][3], table[o - 1][4]);
+    return n == count;
+}
+
+// Puts the grid, its size and piece 10 back as they were on every way out.
+struct SavedBoard {
+    int32_t Cells[GridCells];
+    int32_t Width = BoardWidth, Height = BoardHeight, Last = LastAnchor;
+    int32_t Offsets10[9][5];
+    int32_t Count10 = OrientationCount[10];
+    SavedBoard() {
+        std::copy(std::begin(BoardCells), std::end(BoardCells), Cells);
+        std::memcpy(Offsets10, PieceOffsets[10], sizeof Offsets10);
+    }
+    ~SavedBoard() {
+        std::copy(std::begin(Cells), std::end(Cells), BoardCells);
+        BoardWidth = Width, BoardHeight = Height, LastAnchor = Last;
+        std::memcpy(PieceOffsets[10], Offsets10, sizeof Offsets10);
+        OrientationCount[10] = Count10;
+    }
+};
+
+template <int N>
+bool PrepareTransposed(const Search& s, WholeBoard<N>& b) {
+    return (BoardWidth + 1) * BoardHeight <= 64 * N && BoardWidth >= 3 && BoardWidth <= MaxBoardSide &&
+           b.Prepare(s, true);
+}
+
+// Collects every tiling of the board on its transposed picture. 0: the
+// transposed board does not fit a whole-board picture; else the board size
+// in words that was used.
+int CollectTransposed(SolveHost& host, TransposedTilings& kept) {
+    Search st;
+    int words = 0;
+    {
+        SavedBoard saved;
+        if (!TransposePiece10()) return 0;
+        std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
+        for (int r = 0; r < saved.Height; ++r)
+            for (int c = 0; c < saved.Width; ++c)
+                BoardCells[c * RowStride + r + 1] = saved.Cells[r * RowStride + c + 1];
+        BoardWidth = saved.Height;
+        BoardHeight = saved.Width;
+        LastAnchor = BoardHeight * RowStride;
+        st.Prepare(std::min(LastAnchor, ScanLimit), true);
+        for (int i = 0; i < st.SlotCount; ++i) {
+            kept.SlotPiece[i] = st.SlotPiece[i];
+            std::copy(PieceOffsets[st.SlotPiece[i]][st.SlotOrientation[i]],
+                      PieceOffsets[st.SlotPiece[i]][st.SlotOrientation[i]] + 5, kept.Offsets[i]);
+        }
+        words = PrepareTransposed(st, Board1)   ? 1
+                : PrepareTransposed(st, Board2) ? 2
+                : PrepareTransposed(st, Board3) ? 3
+                : PrepareTransposed(st, Board4) ? 4
+                                                : 0;
+    }
+    // The orientations are looked up on the board itself from here on.
+    if (words == 0) return 0;
+    if (words <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
+    switch (words) {
+        case 1: WalkWhole<1, true, true>(host, st, Board1, &kept); break;
+        case 2: WalkWhole<2, true, true>(host, st, Board2, &kept); break;
+        case 3: WalkWhole<3, true, true>(host, st, Board3, &kept); break;
+        default: WalkWhole<4, true, true>(host, st, Board4, &kept); break;
+    }
+    return words;
+}
+
+// Reports the kept tilings in the order of the search on the board itself.
+void ReportInOrder(SolveHost& host, std::vector<Tiling>& list) {
+    std::sort(list.begin(), list.end(),
+              [](const Tiling& a, const Tiling& b) { return std::memcmp(a.Key, b.Key, sizeof a.Key) < 0; });
+    int32_t Depth = 0;
+    // One removal, as the search makes it; false once Stop is requested.
+    auto Remove = [&] {
+        const int32_t Piece = PieceStack[Depth];
+        const int32_t Anchor = AnchorStack[Depth];
+        const int32_t* o = PieceOffsets[Piece][OrientationStack[Depth]];
+        --Depth;
+        PieceUsed[Piece] = false;
+        const bool paint = Depth < PaintDepth;
+        for (int j = 0; j < 5; ++j) {
+            BoardCells[Anchor + o[j]] = 0;
+            if (paint) host.PaintCell(Anchor + o[j]);
+        }
+        if (paint) host.RepaintLive();
+        if (Depth < MessageDepth) host.ProcessMessages();
+        return !StopRequested;
+    };
+    for (const Tiling& t : list) {
+        // the pieces this tiling shares with the one before stay on the board
+        int32_t same = 0;
+        while (same < Depth && t.Key[same] == (PieceStack[same + 1] << 4 | OrientationStack[same + 1])) ++same;
+        while (Depth > same)
+            if (!Remove()) return;
+        while (Depth < PieceCount && t.Key[Depth] != 0) {
+            const int32_t Piece = t.Key[Depth] >> 4, Orientation = t.Key[Depth] & 15, Anchor = t.Anchor[Depth];
+            const int32_t* o = PieceOffsets[Piece][Orientation];
+            const bool paint = Depth < PaintDepth;
+            for (int j = 0; j < 5; ++j) {
+                BoardCells[Anchor + o[j]] = Piece;
+                if (paint) host.PaintCell(Anchor + o[j]);
+            }
+            if (paint) host.RepaintLive();
+            PieceUsed[Piece] = true;
+            ++Depth;
+            AnchorStack[Depth] = Anchor;
+            PieceStack[Depth] = Piece;
+            OrientationStack[Depth] = Orientation;
+        }
+        host.SolutionFound();
+        if (StopRequested) {
+            if (Depth > 0) Remove();
+            return;
+        }
+        if (Depth > 0 && !Remove()) return;
+    }
+    while (Depth > 0)
+        if (!Remove()) return;
+    StopRequested = true;
+}
+
+// The pruned search of a board wider than tall, along its short side. False
+// when it cannot be made that way (the transposed board does not fit a
+// whole-board picture, or too many tilings to keep); nothing has been
+// reported then, and the search is to be made the ordinary way.
+bool SolveTransposed(SolveHost& host) {
+    if (BoardWidth <= BoardHeight) return false;
+    TransposedTilings kept;
+    try {
+        kept.List.reserve(1 << 12);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    const int64_t placements = PlacementCount;
+    if (CollectTransposed(host, kept) == 0) return false;
+    if (kept.Failed) {
+        PlacementCount = placements;
+        return false;
+    }
+    // Stopped while collecting: nothing was on the board yet.
+    if (!kept.Exhausted) return true;
+    ReportInOrder(host, kept.List);
+    return true;
 }
 
 }  // namespace
@@ -1087,7 +1375,7 @@ void Solve(SolveHost& host, SearchMode mode) {
         if (!prune) {
             if (!TryWholeBoard(host, s, false)) Walk<false>(host, s, scanEnd);
         } else if (s.CanBeCovered(scanEnd)) {
-            if (!TryWholeBoard(host, s, true)) {
+            if (!SolveTransposed(host) && !TryWholeBoard(host, s, true)) {
                 std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
                 Walk<true>(host, s, scanEnd);
             }
