@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "boards.h"
 
@@ -118,6 +119,113 @@ TEST_F(SearchModes, WideRectanglesHaveTheTilingsOfTheTallOnes) {
         EXPECT_EQ(SolveCount(), c.solutions);
         for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
     }
+}
+
+// Wide boards are searched along their short side and their tilings sorted
+// back into the order of the plain search, which must show in nothing the
+// user sees. The drawn board has a single mirror, so piece 10 keeps four
+// orientations; the rectangle keeps two.
+TEST_F(SearchModes, WideBoardsWriteTheSameSolutionsFileAsThePlainSearch) {
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> rows;
+        int solutions;
+    };
+    const Case cases[] = {
+        {"10 x 6 rectangle", {"..........", "..........", "..........", "..........", "..........", ".........."}, 2339},
+        {"11 x 6 with its top corners cut",
+         {"XXX.....XXX", "...........", "...........", "...........", "...........", "..........."}, 2570},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetBoard(c.rows);
+        const Outcome exact = SolveToFile(SearchMode::ExactSteps);
+        EXPECT_EQ(exact.solutions, c.solutions);
+        const Outcome pruned = SolveToFile(SearchMode::Pruned);
+        EXPECT_EQ(pruned.solutions, c.solutions);
+        EXPECT_TRUE(pruned.file == exact.file) << "the solutions files differ";
+        for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+    }
+}
+
+// What the window sees of a wide board's search: the same start and
+// clean-up, eleven pieces left after Stop in the dialog, pictures and events
+// only at the depths a tall board gets them, and an error from the report
+// passed on after the clean-up.
+TEST_F(SearchModes, WideBoardsTalkToTheWindowAsTallOnes) {
+    struct DepthHost : RecordingHost {
+        int badPaints = 0, badMessages = 0, paints = 0, failAt = -1;
+        int Depth() const {
+            int depth = 0;
+            for (int p = 1; p <= 12; ++p) depth += PieceUsed[p];
+            return depth;
+        }
+        void SolutionFound() override {
+            RecordingHost::SolutionFound();
+            if (SolutionCount == failAt) throw std::runtime_error("disk full");
+        }
+        void PaintCell(int32_t) override {
+            ++paints;
+            if (Depth() > 3) ++badPaints;
+        }
+        void ProcessMessages() override {
+            if (Depth() >= 6) ++badMessages;
+        }
+    };
+    {
+        SetRectangle(10, 6);
+        AnalyseSymmetry();
+        DepthHost host;
+        host.stopAfter = 3;
+        host.cursor = 5;
+        Solve(host);
+        EXPECT_EQ(SolutionCount, 3);
+        EXPECT_TRUE(StopRequested);
+        EXPECT_EQ(CountFreeSquares(), 5);
+        EXPECT_EQ(host.Depth(), 11);
+        ASSERT_GE(host.calls.size(), 6u);
+        EXPECT_EQ(host.calls[0], "cursor -11");
+        EXPECT_EQ(host.calls[1], "searching");
+        const std::vector<std::string> tail(host.calls.end() - 4, host.calls.end());
+        EXPECT_EQ(tail, (std::vector<std::string>{"cursor 5", "message Ready", "idle", "close"}));
+    }
+    {
+        SetRectangle(12, 5);
+        AnalyseSymmetry();
+        DepthHost host;
+        Solve(host);
+        EXPECT_EQ(SolutionCount, 1010);
+        EXPECT_EQ(host.badPaints, 0);
+        EXPECT_EQ(host.badMessages, 0);
+        EXPECT_GT(host.paints, 0);
+        EXPECT_EQ(host.paints % 5, 0);
+        for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+    }
+    {
+        SetRectangle(15, 4);
+        AnalyseSymmetry();
+        DepthHost host;
+        host.failAt = 2;
+        EXPECT_THROW(Solve(host), std::runtime_error);
+        EXPECT_EQ(SolutionCount, 2);
+        const std::vector<std::string> tail(host.calls.end() - 4, host.calls.end());
+        EXPECT_EQ(tail, (std::vector<std::string>{"cursor 0", "message Ready", "idle", "close"}));
+        EXPECT_EQ(CountFreeSquares(), 0);  // the pieces that stood stay in the grid
+    }
+}
+
+// Stop while the tilings of a wide board are still being collected ends the
+// search there, with nothing reported and nothing left on the board.
+TEST_F(SearchModes, StopWhileAWideBoardIsSearchedEndsAtOnce) {
+    struct StopHost : RecordingHost {
+        void ProcessMessages() override { StopRequested = true; }
+    } host;
+    SetRectangle(10, 6);
+    AnalyseSymmetry();
+    Solve(host);
+    EXPECT_EQ(SolutionCount, 0);
+    EXPECT_TRUE(StopRequested);
+    for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
 }
 
 // Boards that no set of the pieces can cover end with "Ready" without a
