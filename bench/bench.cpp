@@ -98,10 +98,10 @@ Count EngineSolve(SearchMode mode) {
 
 struct Board {
     std::string name;
-    int catalogue = -1;    // index, or -1 for a board file
-    std::string file;      // board file under the bench's boards folder
+    int catalogue = -1;  // index, or -1 for a board file
+    std::string file;    // board file under the bench's boards folder
     bool allOrientations = false;
-    bool inTotal = true;   // one of the 22 boards whose total time is a target
+    bool inTotal = true;  // one of the 22 boards whose total time is a target
 };
 
 // Puts the board into the grid, ready to search, as the window would.
@@ -187,9 +187,8 @@ int main(int argc, char** argv) {
     double total[ModeCount] = {};
     bool complete[ModeCount] = {true, true, true};
     for (const Board& b : boards) {
-        if (!only.empty() && std::none_of(only.begin(), only.end(), [&](const std::string& t) {
-                return b.name.find(t) != std::string::npos;
-            }))
+        if (!only.empty() && std::none_of(only.begin(), only.end(),
+                                          [&](const std::string& t) { return b.name.find(t) != std::string::npos; }))
             continue;
         std::vector<double> times[ModeCount];
         Count counts[ModeCount];
@@ -198,8 +197,8 @@ int main(int argc, char** argv) {
                 if (!modeOn[m]) continue;
                 Load(b);
                 const auto started = Clock::now();
-                counts[m] = m == Baseline ? BaselineSolve() : EngineSolve(m == Exact ? SearchMode::ExactSteps
-                                                                                   : SearchMode::Pruned);
+                counts[m] = m == Baseline ? BaselineSolve()
+                                          : EngineSolve(m == Exact ? SearchMode::ExactSteps : SearchMode::Pruned);
                 times[m].push_back(std::chrono::duration<double>(Clock::now() - started).count());
             }
         double t[ModeCount];
@@ -213,8 +212,7 @@ int main(int argc, char** argv) {
         bool agree = true;
         for (int m = 0; m < ModeCount; ++m)
             if (modeOn[m] && counts[m].solutions != counts[first].solutions) agree = false;
-        if (modeOn[Baseline] && modeOn[Exact] && counts[Baseline].placements != counts[Exact].placements)
-            agree = false;
+        if (modeOn[Baseline] && modeOn[Exact] && counts[Baseline].placements != counts[Exact].placements) agree = false;
         const Count& plain = modeOn[Baseline] ? counts[Baseline] : counts[Exact];
         auto secs = [&](int m) { return modeOn[m] ? std::to_string(t[m]).substr(0, 7) : std::string("-"); };
         auto ratio = [&](int m) {

@@ -71,7 +71,7 @@ struct Search {
     int SlotCount = 0;
     int8_t SlotPiece[MaxSlots];
     int8_t SlotOrientation[MaxSlots];
-    Bits128 Mask[MaxSlots];            // the five squares, seen from the anchor
+    Bits128 Mask[MaxSlots];               // the five squares, seen from the anchor
     uint64_t PieceSlots[PieceCount + 1];  // the slots of each piece
     // Indexed by the cells at offsets 1..3 and 28..32 of the window: the slots
     // none of whose squares there is taken. Most orientations fail on one of
@@ -150,7 +150,8 @@ struct Search {
                         for (int j = 0; j < 5; ++j) inPiece |= offs[j] == nb;
                         bool seen = false;
                         for (int j = 0; j < n; ++j) seen |= Neighbours[i][j] == nb;
-                        if (nb > 0 && !inPiece && !seen && n < MaxNeighbours) Neighbours[i][n++] = static_cast<int16_t>(nb);
+                        if (nb > 0 && !inPiece && !seen && n < MaxNeighbours)
+                            Neighbours[i][n++] = static_cast<int16_t>(nb);
                     }
                 std::sort(Neighbours[i], Neighbours[i] + n);
                 NeighbourCount[i] = static_cast<int8_t>(n);
@@ -233,9 +234,12 @@ struct Search {
             const int32_t c = anchor + nb[k];
             if (Taken(c) || Mark[c + MarkPad] > base) continue;
             const int size = Flood(c, FloodCap, base);
-            if (size == Capped) ++large;
-            else if (size > 0 && size % 5 != 0) return false;
-            else if (size == 5 && !PocketFits(others)) return false;
+            if (size == Capped)
+                ++large;
+            else if (size > 0 && size % 5 != 0)
+                return false;
+            else if (size == 5 && !PocketFits(others))
+                return false;
         }
         if (large < 2) return true;
         base = Stamp;
@@ -302,8 +306,8 @@ void Walk(SolveHost& host, Search& s, int32_t scanEnd) {
     uint64_t available = 0;  // the slots of the pieces not on the board
     for (int p = 1; p <= PieceCount; ++p) available |= s.PieceSlots[p];
     uint32_t piecesLeft = (1u << PieceCount) - 1;  // bit p-1: piece p is not on the board
-    int64_t found = 0;  // solutions reported so far
-    int64_t foundBefore[PieceCount + 1] = {};  // `found` when the piece at each depth was placed
+    int64_t found = 0;                             // solutions reported so far
+    int64_t foundBefore[PieceCount + 1] = {};      // `found` when the piece at each depth was placed
 
     while (!StopRequested) {
         // Every cell before Anchor is taken, so the scan never goes back.
@@ -553,7 +557,7 @@ struct WholeBoard {
     uint64_t BoardNear[Cells];
     uint64_t Edge[Cells];
     uint64_t RingNear[Cells][MaxSlots];
-    uint64_t RingBeyond[Cells];  // bit i: the ring of slot i does not fit in the word
+    uint64_t RingBeyond[Cells];    // bit i: the ring of slot i does not fit in the word
     uint64_t ShapeNear[MaxSlots];  // each orientation as one word, 0 if it does not fit
 
     // The lookup index for the anchor k. Needs 4 <= Stride, and Stride <= 60
@@ -597,8 +601,10 @@ struct WholeBoard {
                 dRow[i][j] = (o[j] + 15) / RowStride;
                 dCol[i][j] = o[j] - dRow[i][j] * RowStride;
                 const int off = dRow[i][j] * Stride + dCol[i][j];
-                if (off < 0 || off >= Cells) ShapeOk[i] = false;
-                else Shape[i].Set(off);
+                if (off < 0 || off >= Cells)
+                    ShapeOk[i] = false;
+                else
+                    Shape[i].Set(off);
                 if (off >= 0 && off < 64) ShapeNear[i] |= uint64_t{1} << off;
             }
         }
@@ -616,9 +622,12 @@ struct WholeBoard {
             nearNeed[i] = farNeed[i] = 0;
             for (int j = 1; j < 5; ++j) {
                 const int r = dRow[i][j], c = dCol[i][j];
-                if (r == 0) nearNeed[i] |= 1 << (c - 1);
-                else if (r == 1) nearNeed[i] |= 1 << (4 + c + 3);
-                else farNeed[i] |= 1 << (r == 2 ? c + 2 : r == 3 ? 5 + c + 1 : 8);
+                if (r == 0)
+                    nearNeed[i] |= 1 << (c - 1);
+                else if (r == 1)
+                    nearNeed[i] |= 1 << (4 + c + 3);
+                else
+                    farNeed[i] |= 1 << (r == 2 ? c + 2 : r == 3 ? 5 + c + 1 : 8);
             }
         }
         bool pocket[1 << 11];
@@ -680,7 +689,7 @@ struct WholeBoard {
     // in the index are looked at, so the answer holds wherever it is read.
     static bool LeavesPocketRight(int taken) {
         auto rowTaken = [&](int dc) { return dc == 0 || (taken >> (dc - 1) & 1); };  // 0 <= dc <= 4
-        auto belowTaken = [&](int dc) { return (taken >> (4 + dc + 3) & 1) != 0; };      // -3 <= dc <= 3
+        auto belowTaken = [&](int dc) { return (taken >> (4 + dc + 3) & 1) != 0; };  // -3 <= dc <= 3
         for (int a = 1; a <= 3; ++a) {
             if (rowTaken(a) || !rowTaken(a - 1)) continue;
             int b = a;
@@ -941,7 +950,8 @@ struct TransposedTilings {
         // Filling the first free square each time places the pieces in the
         // order of their first squares.
         for (int d = 1; d < count; ++d)
-            for (int e = d; e > 0 && pieces[e].Cells[0] < pieces[e - 1].Cells[0]; --e) std::swap(pieces[e], pieces[e - 1]);
+            for (int e = d; e > 0 && pieces[e].Cells[0] < pieces[e - 1].Cells[0]; --e)
+                std::swap(pieces[e], pieces[e - 1]);
         Tiling t{};
         for (int d = 0; d < count; ++d) {
             const Piece& p = pieces[d];
@@ -975,7 +985,7 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, TransposedTil
     int8_t SlotStack[PieceCount + 1] = {};
     int16_t CellStack[PieceCount + 1] = {};
     uint64_t CandidateStack[PieceCount + 1] = {};  // the slots left to try at each depth's anchor
-    uint64_t available = 0;           // the slots of the pieces not on the board
+    uint64_t available = 0;                        // the slots of the pieces not on the board
     for (int p = 1; p <= PieceCount; ++p) available |= s.PieceSlots[p];
     Bits<N> occ = b.Occ;
     // Positions are remembered as dead on boards of up to two words.
@@ -1019,8 +1029,7 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, TransposedTil
             // there is the first square of its piece.
             k = occ.LowestClear();
             if (k >= 0)
-                candidates =
-                    b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
+                candidates = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
             if constexpr (Remember) {
                 if (k >= 0 && Depth > 0 && IsDead(occ, pieces)) candidates = 0;
             }
@@ -1135,14 +1144,16 @@ bool TryWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, bool prune) {
     if ((BoardWidth + 1) * BoardHeight > 64 * N || BoardWidth < 3 || BoardWidth > 29) return false;
     if (!b.Prepare(s, prune)) return false;
     if (prune && N <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
-    if (prune) WalkWhole<N, true>(host, s, b);
-    else WalkWhole<N, false>(host, s, b);
+    if (prune)
+        WalkWhole<N, true>(host, s, b);
+    else
+        WalkWhole<N, false>(host, s, b);
     return true;
 }
 
 bool TryWholeBoard(SolveHost& host, const Search& s, bool prune) {
-    return TryWhole(host, s, Board1, prune) || TryWhole(host, s, Board2, prune) ||
-           TryWhole(host, s, Board3, prune) || TryWhole(host, s, Board4, prune);
+    return TryWhole(host, s, Board1, prune) || TryWhole(host, s, Board2, prune) || TryWhole(host, s, Board3, prune) ||
+           TryWhole(host, s, Board4, prune);
 }
 
 /*
@@ -1260,10 +1271,18 @@ int CollectTransposed(SolveHost& host, TransposedTilings& kept) {
     if (words == 0) return 0;
     if (words <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
     switch (words) {
-        case 1: WalkWhole<1, true, true>(host, st, Board1, &kept); break;
-        case 2: WalkWhole<2, true, true>(host, st, Board2, &kept); break;
-        case 3: WalkWhole<3, true, true>(host, st, Board3, &kept); break;
-        default: WalkWhole<4, true, true>(host, st, Board4, &kept); break;
+        case 1:
+            WalkWhole<1, true, true>(host, st, Board1, &kept);
+            break;
+        case 2:
+            WalkWhole<2, true, true>(host, st, Board2, &kept);
+            break;
+        case 3:
+            WalkWhole<3, true, true>(host, st, Board3, &kept);
+            break;
+        default:
+            WalkWhole<4, true, true>(host, st, Board4, &kept);
+            break;
     }
     return words;
 }

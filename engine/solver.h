@@ -7,8 +7,8 @@
 
 #include "stukjes.h"
 
-extern int32_t SolutionCount;   // solutions reported in the current search
-extern bool StopRequested;      // set by the Stop buttons; ends the search at its next step
+extern int32_t SolutionCount;  // solutions reported in the current search
+extern bool StopRequested;     // set by the Stop buttons; ends the search at its next step
 extern bool PieceUsed[PieceCount + 1];
 extern int32_t AnchorStack[PieceCount + 1];       // entry d: anchor of the piece at depth d
 extern int32_t PieceStack[PieceCount + 1];        // entry d: its piece number
