@@ -49,6 +49,16 @@ inline int LoadCatalogue(const std::string& name) {
     return -1;
 }
 
+// Keeps what the engine shows outside a search: the symmetry class text and
+// the messages of the analysis's fallback.
+struct RecordingView : EngineView {
+    std::string symmetry = "(not set)";
+    std::vector<std::string> messages;
+    void SetCaption(const std::string&) override {}
+    void SetSymmetryText(const std::string& t) override { symmetry = t; }
+    void ShowMessage(const std::string& t) override { messages.push_back(t); }
+};
+
 // Records each call as a line of text, and keeps the solutions as text blocks.
 class RecordingHost : public SolveHost {
 public:

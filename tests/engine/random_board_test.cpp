@@ -148,14 +148,6 @@ const ClassOf Classes[] = {
     {1 | 4, "Horizontally symmetrical only", 4},
 };
 
-struct RecordingView : EngineView {
-    std::string text;
-    std::vector<std::string> messages;
-    void SetCaption(const std::string&) override {}
-    void SetSymmetryText(const std::string& t) override { text = t; }
-    void ShowMessage(const std::string& t) override { messages.push_back(t); }
-};
-
 // Stops the search, as the Stop button would, once it has placed `bound`
 // pieces, and notes every painted cell that is not a square of the board.
 class BoundedHost : public SolveHost {
@@ -300,7 +292,7 @@ TEST_F(RandomBoards, DrawingsCropToAClassifiedBoardThatAShortSearchStaysInside) 
         CropDrawing(drawing, EditorSide);
         ASSERT_TRUE(GridHoldsDrawing(drawing, EditorSide));
 
-        view.text.clear();
+        view.symmetry.clear();
         view.messages.clear();
         AnalyseSymmetry();
         const int mask = SymmetryMask(SquaresOf(drawing));
@@ -308,9 +300,9 @@ TEST_F(RandomBoards, DrawingsCropToAClassifiedBoardThatAShortSearchStaysInside) 
             std::find_if(std::begin(Classes), std::end(Classes), [&](const ClassOf& c) { return c.mask == mask; });
         ASSERT_NE(cls, std::end(Classes)) << "motions " << mask;
         ASSERT_TRUE(view.messages.empty()) << view.messages[0];
-        ASSERT_EQ(view.text, cls->text);
+        ASSERT_EQ(view.symmetry, cls->text);
         ASSERT_EQ(OrientationCount[10], cls->orientations);
-        ++seen[view.text];
+        ++seen[view.symmetry];
 
         BoundedHost host(PlacementBound);
         Solve(host);
@@ -404,10 +396,10 @@ TEST_F(RandomBoards, BoardFilesGiveTheirBoardOrOneErrorNamingTheBadLine) {
         ASSERT_EQ(SquaresOf(drawing).size(), expected.squares.size());
         CropDrawing(drawing, MaxBoardSide);
         ASSERT_TRUE(GridHoldsDrawing(drawing, 29));
-        view.text.clear();
+        view.symmetry.clear();
         AnalyseSymmetry();
         ASSERT_TRUE(view.messages.empty());
-        ASSERT_FALSE(view.text.empty());
+        ASSERT_FALSE(view.symmetry.empty());
         // boards up to 29 rows: the fit tests from the last row read closest to the grid's end
         BoundedHost host(1000);
         Solve(host);

@@ -6,14 +6,6 @@
 
 namespace {
 
-struct RecordingView : EngineView {
-    std::string symmetry = "(not set)";
-    std::vector<std::string> messages;
-    void SetCaption(const std::string&) override {}
-    void SetSymmetryText(const std::string& t) override { symmetry = t; }
-    void ShowMessage(const std::string& t) override { messages.push_back(t); }
-};
-
 class Symmetry : public ::testing::Test {
 protected:
     RecordingView view;
