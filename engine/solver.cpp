@@ -282,10 +282,11 @@ struct DeadPosition {
     uint64_t Low, High;
     uint32_t Tag;  // 0: empty; else anchor and pieces left
 };
-// 2^17 entries of 24 bytes still sit in a second-level cache of a few
-// megabytes; fewer entries evict too many positions on the boards of 60
-// squares, more cost a cache miss on most lookups.
-constexpr int DeadBits = 17;
+// 2^18 entries of 24 bytes: fewer evict too many positions on the boards of
+// 60 squares. The table outgrows the second-level cache, so each lookup's
+// entry is fetched ahead (see WalkWhole); more entries would cost more in
+// misses and in clearing than they save.
+constexpr int DeadBits = 18;
 // Positions with one or two pieces left are settled by a few fit tests at
 // most; remembering them only pushes out entries worth more.
 constexpr int MinRemembered = 3;
