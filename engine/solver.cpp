@@ -282,7 +282,14 @@ struct DeadPosition {
     uint64_t Low, High;
     uint32_t Tag;  // 0: empty; else anchor and pieces left
 };
-constexpr int DeadBits = 16;
+// 2^18 entries of 24 bytes: fewer evict too many positions on the boards of
+// 60 squares. The table outgrows the second-level cache, so each lookup's
+// entry is fetched ahead (see WalkWhole); more entries would cost more in
+// misses and in clearing than they save.
+constexpr int DeadBits = 18;
+// Positions with one or two pieces left are settled by a few fit tests at
+// most; remembering them only pushes out entries worth more.
+constexpr int MinRemembered = 3;
 DeadPosition DeadPositions[1 << DeadBits];
 
 uint32_t PositionTag(int32_t anchor, uint32_t piecesLeft) {
@@ -1031,7 +1038,7 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, TransposedTil
             if (k >= 0)
                 candidates = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
             if constexpr (Remember) {
-                if (k >= 0 && Depth > 0 && IsDead(occ, pieces)) candidates = 0;
+                if (k >= 0 && Depth > 0 && std::popcount(pieces) >= MinRemembered && IsDead(occ, pieces)) candidates = 0;
             }
         }
         int slot = -1;
@@ -1054,6 +1061,12 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, TransposedTil
             for (; candidates != 0; candidates &= candidates - 1) {
                 const int i = std::countr_zero(candidates);
                 occ.Toggle(place[i]);
+                if constexpr (Remember) {
+                    // The position this placement leads to is looked up in
+                    // the table first thing after it; the check below takes
+                    // long enough to bring its entry into the cache meanwhile.
+                    __builtin_prefetch(&WholeSlot(occ, pieces & ~(1u << s.SlotPiece[i])));
+                }
                 if constexpr (Prune) {
                     if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]],
                                           pieces & ~(1u << s.SlotPiece[i]))) {
@@ -1066,7 +1079,8 @@ void WalkWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, TransposedTil
                 break;
             }
             if constexpr (Remember) {
-                if (slot < 0 && Depth > 0 && found == foundBefore[Depth]) MarkDead(occ, pieces);
+                if (slot < 0 && Depth > 0 && found == foundBefore[Depth] && std::popcount(pieces) >= MinRemembered)
+                    MarkDead(occ, pieces);
             }
         }
 
