@@ -282,10 +282,8 @@ struct DeadPosition {
     uint64_t Low, High;
     uint32_t Tag;  // 0: empty; else anchor and pieces left
 };
-// 2^18 entries of 24 bytes: fewer evict too many positions on the boards of
-// 60 squares. The table outgrows the second-level cache, so each lookup's
-// entry is fetched ahead (see WalkWhole); more entries would cost more in
-// misses and in clearing than they save.
+// 2^18 entries of 24 bytes, for the search on boards too large for a whole-
+// board picture of two words (those have their own table, see WholeDead).
 constexpr int DeadBits = 18;
 // Positions with one or two pieces left are settled by a few fit tests at
 // most; remembering them only pushes out entries worth more.
@@ -896,23 +894,41 @@ WholeBoard<4> Board4;
 // Step 2 of the search on a whole-board picture: the same steps as Walk,
 // apart from what the pruned search skips.
 // The dead-position table on a whole board of one or two words: the taken
-// squares and the pieces left describe a position completely.
+// squares and the pieces left describe a position completely. An entry
+// holds the taken squares only, in 16 bytes, so four share a cache line: the
+// pieces left are told by where it lies. For given taken squares, different
+// sets of pieces left land on different entries (the set, at most twelve
+// bits, times an odd number is added to the squares' hash, a one-to-one step
+// modulo the table size), so an entry whose squares match was stored for
+// the very same pieces left. An empty entry never matches: a position looked
+// up has a piece on the board.
+struct WholeDead {
+    uint64_t Low, High;
+};
+// 2^WholeBits entries; the pieces left (bits 1..12) need at most 12 bits.
+constexpr int WholeBits = 18;
+static_assert(WholeBits >= PieceCount);
+WholeDead WholeDeadPositions[1 << WholeBits];
+
+void ClearWholeDead() { std::fill(std::begin(WholeDeadPositions), std::end(WholeDeadPositions), WholeDead{}); }
+
 template <int N>
-DeadPosition& WholeSlot(const Bits<N>& occ, uint32_t pieces) {
+WholeDead& WholeSlot(const Bits<N>& occ, uint32_t pieces) {
     const uint64_t high = N > 1 ? occ.w[N - 1] : 0;
-    const uint64_t h = occ.w[0] * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full ^ pieces * 0x165667B19E3779F9ull;
-    return DeadPositions[h >> (64 - DeadBits)];
+    const uint64_t h = occ.w[0] * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full;
+    const uint64_t index = (h >> (64 - WholeBits)) + (pieces >> 1) * 0x9E3779B1ull;
+    return WholeDeadPositions[index & ((uint64_t{1} << WholeBits) - 1)];
 }
 
 template <int N>
 bool IsDead(const Bits<N>& occ, uint32_t pieces) {
-    const DeadPosition& d = WholeSlot(occ, pieces);
-    return d.Tag == (pieces | 1) && d.Low == occ.w[0] && d.High == (N > 1 ? occ.w[N - 1] : 0);
+    const WholeDead& d = WholeSlot(occ, pieces);
+    return d.Low == occ.w[0] && d.High == (N > 1 ? occ.w[N - 1] : 0);
 }
 
 template <int N>
 void MarkDead(const Bits<N>& occ, uint32_t pieces) {
-    WholeSlot(occ, pieces) = {occ.w[0], N > 1 ? occ.w[N - 1] : 0, pieces | 1};
+    WholeSlot(occ, pieces) = {occ.w[0], N > 1 ? occ.w[N - 1] : 0};
 }
 
 /*
@@ -1157,7 +1173,7 @@ template <int N>
 bool TryWhole(SolveHost& host, const Search& s, WholeBoard<N>& b, bool prune) {
     if ((BoardWidth + 1) * BoardHeight > 64 * N || BoardWidth < 3 || BoardWidth > 29) return false;
     if (!b.Prepare(s, prune)) return false;
-    if (prune && N <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
+    if (prune && N <= 2) ClearWholeDead();
     if (prune)
         WalkWhole<N, true>(host, s, b);
     else
@@ -1283,7 +1299,7 @@ int CollectTransposed(SolveHost& host, TransposedTilings& kept) {
     }
     // The orientations are looked up on the board itself from here on.
     if (words == 0) return 0;
-    if (words <= 2) std::fill(std::begin(DeadPositions), std::end(DeadPositions), DeadPosition{});
+    if (words <= 2) ClearWholeDead();
     switch (words) {
         case 1:
             WalkWhole<1, true, true>(host, st, Board1, &kept);
