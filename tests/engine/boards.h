@@ -2,6 +2,8 @@
 // records what the search asks of the outside world.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -57,6 +59,17 @@ struct RecordingView : EngineView {
     void SetCaption(const std::string&) override {}
     void SetSymmetryText(const std::string& t) override { symmetry = t; }
     void ShowMessage(const std::string& t) override { messages.push_back(t); }
+};
+
+// A fresh piece table and catalogue, with the recording view installed.
+class EngineWithView : public ::testing::Test {
+protected:
+    RecordingView view;
+    void SetUp() override {
+        InitPieces();
+        SetEngineView(&view);
+    }
+    void TearDown() override { SetEngineView(nullptr); }
 };
 
 // Records each call as a line of text, and keeps the solutions as text blocks.

@@ -269,15 +269,7 @@ EditGrid RandomDrawing(Random& rnd) {
     return g;
 }
 
-class RandomBoards : public ::testing::Test {
-protected:
-    RecordingView view;
-    void SetUp() override {
-        InitPieces();
-        SetEngineView(&view);
-    }
-    void TearDown() override { SetEngineView(nullptr); }
-};
+using RandomBoards = EngineWithView;
 
 TEST_F(RandomBoards, DrawingsCropToAClassifiedBoardThatAShortSearchStaysInside) {
     constexpr int Drawings = 4000;

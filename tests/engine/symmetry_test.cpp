@@ -6,15 +6,7 @@
 
 namespace {
 
-class Symmetry : public ::testing::Test {
-protected:
-    RecordingView view;
-    void SetUp() override {
-        InitPieces();
-        SetEngineView(&view);
-    }
-    void TearDown() override { SetEngineView(nullptr); }
-};
+using Symmetry = EngineWithView;
 
 struct ClassCase {
     const char* board;

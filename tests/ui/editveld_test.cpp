@@ -143,7 +143,7 @@ enum class Reply { Yes, No, Escape };
  * Answers are queued rather than given inside the timer, so the question that
  * OK raises inside the editor is answered too.
  */
-class EditorDriver : public QObject {
+class EditorDriver : public ModalWatcher {
 public:
     std::function<void(TfrmEdit&)> whileOpen = [](TfrmEdit& d) { Click(d.cmdCancel); };
     QList<Reply> replies;
@@ -151,37 +151,14 @@ public:
     int editShown = 0;
     bool editLeftOpen = false;
 
-    EditorDriver() {
-        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-        timer_.start(5);
-    }
-
     QStringList Texts() const {
         QStringList texts;
         for (const Question& q : questions) texts << q.text;
         return texts;
     }
 
-private:
-    void ForgetClosed() {
-        handled_.removeIf([](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
-    }
-
-    void Tick() {
-        ForgetClosed();
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || handled_.contains(modal)) return;
-        handled_.append(modal);
-        QPointer<QWidget> target(modal);
-        QMetaObject::invokeMethod(
-            this,
-            [this, target] {
-                if (target) Answer(*target);
-            },
-            Qt::QueuedConnection);
-    }
-
-    void Answer(QWidget& modal) {
+protected:
+    void Answer(QWidget& modal) override {
         if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
             questions.append({box->windowTitle(), box->text(), box->standardButtons()});
             const Reply reply = replies.isEmpty() ? Reply::Yes : replies.takeFirst();
@@ -207,12 +184,7 @@ private:
                 edit->reject();
             }
         }
-        // The same window may open again before the next tick.
-        ForgetClosed();
     }
-
-    QTimer timer_;
-    QList<QPointer<QWidget>> handled_;
 };
 
 }  // namespace

@@ -102,13 +102,54 @@ private:
 };
 
 /*
- * Watches for modal windows and answers each one once per showing: message
- * boxes with OK (or Yes, for the overwrite question), the save dialog and the
- * solution dialog through the handlers below. Answers are queued rather than
- * given inside the timer, so a window that the answer itself opens (the
- * overwrite question inside the save dialog) is answered too.
+ * Watches for modal windows and hands each one to Answer once per showing.
+ * Answers are queued rather than given inside the timer, so a window that
+ * the answer itself opens (the overwrite question inside the save dialog,
+ * the 60-squares question inside the editor) is answered too; a window that
+ * is closed by its answer is forgotten at once, because the program may show
+ * it again (the next solution) before the next tick.
  */
-class ModalDriver : public QObject {
+class ModalWatcher : public QObject {
+public:
+    ModalWatcher() {
+        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
+        timer_.start(5);
+    }
+
+protected:
+    virtual void Answer(QWidget& modal) = 0;
+
+private:
+    void ForgetClosed() {
+        handled_.removeIf([](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
+    }
+
+    void Tick() {
+        ForgetClosed();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || handled_.contains(modal)) return;
+        handled_.append(modal);
+        QPointer<QWidget> target(modal);
+        QMetaObject::invokeMethod(
+            this,
+            [this, target] {
+                if (!target) return;
+                Answer(*target);
+                ForgetClosed();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QTimer timer_;
+    QList<QPointer<QWidget>> handled_;
+};
+
+/*
+ * Answers the program's modal windows as a user would: message boxes with OK
+ * (or Yes, for the overwrite question), the save dialog and the solution
+ * dialog through the handlers below.
+ */
+class ModalDriver : public ModalWatcher {
 public:
     QList<Box> boxes;
     int hoeraShown = 0;
@@ -120,37 +161,14 @@ public:
     std::function<void(TfrmHoera&)> onHoera = [](TfrmHoera& d) { Click(d.cmdOk); };
     std::function<void(TfrmEdit&)> onEdit = [](TfrmEdit& d) { Click(d.cmdCancel); };
 
-    ModalDriver() {
-        connect(&timer_, &QTimer::timeout, this, [this] { Tick(); });
-        timer_.start(5);
-    }
-
     QStringList Texts() const {
         QStringList texts;
         for (const Box& b : boxes) texts << b.text;
         return texts;
     }
 
-private:
-    void Tick() {
-        handled_.removeIf([](const QPointer<QWidget>& w) { return !w || !w->isVisible(); });
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || handled_.contains(modal)) return;
-        handled_.append(modal);
-        QPointer<QWidget> target(modal);
-        QMetaObject::invokeMethod(
-            this,
-            [this, target] {
-                if (!target) return;
-                Answer(*target);
-                // A dialog shown again at once (the next solution) needs
-                // answering again, possibly before the next tick.
-                if (target && !target->isVisible()) handled_.removeAll(target);
-            },
-            Qt::QueuedConnection);
-    }
-
-    void Answer(QWidget& modal) {
+protected:
+    void Answer(QWidget& modal) override {
         if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
             boxes.append({box->windowTitle(), box->text(), box->icon(), BusyCursor(),
                           frmQuintaro && frmQuintaro->cmdStart->isEnabled(), SaveActive});
@@ -171,9 +189,6 @@ private:
             onEdit(*edit);
         }
     }
-
-    QTimer timer_;
-    QList<QPointer<QWidget>> handled_;
 };
 
 // Types a file name into the save dialog and presses Enter, as a user would.
