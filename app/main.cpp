@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "EditVeld.h"
+#include "endsignals.h"
 #include "hoera.h"
 #include "platform.h"
 #include "puzzel.h"
@@ -23,8 +24,16 @@ int main(int argc, char* argv[]) {
     CreateForm(frmHoera);
     CreateForm(frmEdit);
 
+    // The session ending or the terminal closing asks the window to close,
+    // and is never refused: the search stops, the file is closed complete.
+    WatchEndSignals(&app, [](int signal) {
+        if (frmQuintaro) frmQuintaro->EndOnSignal(signal);
+    });
+
     frmQuintaro->show();
-    const int result = QApplication::exec();
+    int result = QApplication::exec();
+    // Ended by a signal: say so in the exit status, as the shell would have.
+    if (const int signal = ReceivedEndSignal()) result = 128 + signal;
 
     delete frmEdit;
     delete frmHoera;

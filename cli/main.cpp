@@ -1,15 +1,15 @@
 // quintaro-solve: the same search as the window program, without a window.
+#include <signal.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "boardfile.h"
@@ -23,22 +23,33 @@ constexpr int ExitBadInput = 2;
 
 const char* Usage =
     "usage: quintaro-solve --list\n"
-    "       quintaro-solve [options] BOARD\n"
+    "       quintaro-solve [options] [--] BOARD\n"
     "       quintaro-solve [options] --board-file FILE\n"
     "\n"
     "BOARD is a catalogue index (0 to 18) or an exact catalogue name.\n"
     "\n"
     "options:\n"
     "  --board-file FILE    solve a drawn board: one line per row, '.' a square,\n"
-    "                       'X' or a blank no square (at most 29 x 29)\n"
-    "  --out FILE           write the solutions file, as the window program does\n"
+    "                       'X' or a blank no square (at most 29 x 29);\n"
+    "                       '-' reads it from standard input\n"
+    "  --out FILE           write the solutions file, as the window program does;\n"
+    "                       '-' writes it to standard output (the summary then\n"
+    "                       goes to standard error)\n"
     "  --all-orientations   list every tiling, without reducing by the board's symmetry\n"
     "  --limit N            stop after N solutions\n"
     "  --exact-steps        take every step of the plain search, without pruning\n"
     "                       (same solutions; for comparing placement counts)\n"
     "  --quiet              print only the number of solutions\n"
     "  --list               list the catalogue\n"
-    "  --help               show this text\n";
+    "  --version            show the version\n"
+    "  --help               show this text\n"
+    "  --                   end of the options: what follows is the board\n"
+    "\n"
+    "Ctrl-C (SIGINT), SIGTERM or SIGHUP stop the search; the solutions found so\n"
+    "far are written, and the exit status is 128 plus the signal's number.\n";
+
+// Names the command line's mistakes the same way each time.
+constexpr const char* SeeHelp = " (quintaro-solve --help lists the options)";
 
 [[noreturn]] void Fail(const std::string& message) {
     std::cerr << "quintaro-solve: " << message << "\n";
@@ -67,6 +78,46 @@ double EstimateDone(int32_t depthLimit) {
     return done;
 }
 
+/*
+ * SIGINT, SIGTERM and SIGHUP end the search the way the window's Stop button
+ * does: the handler only notes the signal, and the host sets StopRequested
+ * the next time the search calls it, so the search leaves through its
+ * clean-up and the solutions file is closed with every complete block. The
+ * handler is installed for one signal only: a second one (the search stuck
+ * writing to a full pipe) ends the program at once, as it would have before.
+ */
+volatile std::sig_atomic_t EndSignal = 0;
+
+extern "C" void NoteEndSignal(int signal) { EndSignal = signal; }
+
+constexpr int EndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void CatchEndSignals() {
+    struct sigaction action {};
+    action.sa_handler = NoteEndSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : EndSignals) sigaddset(&action.sa_mask, signal);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int signal : EndSignals) sigaction(signal, &action, nullptr);
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "a signal";
+    }
+}
+
+// Complete blocks reach the disk at least this often while solutions come;
+// between flushes they wait in the file's buffer.
+constexpr std::chrono::milliseconds FlushInterval{1000};
+
 class CliHost : public SolveHost {
 public:
     TextFile* file = nullptr;
@@ -76,11 +127,17 @@ public:
 
     void SolutionFound() override {
         ++SolutionCount;
-        if (file) WriteSolutionBlock(*file, SolutionCount);
+        if (file) {
+            WriteSolutionBlock(*file, SolutionCount);
+            file->FlushEvery(FlushInterval);
+        }
         if (limit >= 0 && SolutionCount >= limit) StopRequested = true;
+        if (EndSignal) StopRequested = true;
     }
 
     void ProcessMessages() override {
+        if (EndSignal) StopRequested = true;
+        if (file) file->FlushEvery(FlushInterval);
         if (!progress) return;
         const auto now = Clock::now();
         if (now - lastShown_ < std::chrono::milliseconds(200)) return;
@@ -112,16 +169,9 @@ int FindBoard(const std::string& arg) {
 }
 
 void LoadBoardFile(const std::string& path) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) Fail("cannot read board file '" + path + "': it is a folder");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) Fail("cannot read board file '" + path + "': " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) Fail("cannot read board file '" + path + "': " + std::strerror(errno));
     EditGrid drawing;
     std::string error;
-    if (!ParseBoardText(text.str(), drawing, error)) Fail(path + ": " + error);
+    if (!ReadBoardFile(path, drawing, error)) Fail(error);
     CropDrawing(drawing, MaxBoardSide);
 }
 
@@ -134,16 +184,29 @@ int main(int argc, char** argv) {
     bool list = false, allOrientations = false, quiet = false, exactSteps = false;
     int64_t limit = -1;
 
+    bool optionsEnded = false, haveBoard = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= argc) Fail(a + " needs a value");
+            if (i + 1 >= argc) Fail(a + " needs a value" + SeeHelp);
             return argv[++i];
         };
-        if (a == "--list")
+        // A lone "-" and negative numbers are boards (unknown ones), not options.
+        const bool option =
+            !optionsEnded && a.size() > 1 && a[0] == '-' && a.find_first_not_of("0123456789", 1) != std::string::npos;
+        if (!option) {
+            if (haveBoard) Fail("more than one board given");
+            haveBoard = true;
+            boardArg = a;
+        } else if (a == "--")
+            optionsEnded = true;
+        else if (a == "--list")
             list = true;
         else if (a == "--help" || a == "-h") {
             std::cout << Usage;
+            return 0;
+        } else if (a == "--version") {
+            std::cout << "quintaro-solve " QUINTARO_VERSION "\n";
             return 0;
         } else if (a == "--board-file")
             boardFile = value();
@@ -162,12 +225,8 @@ int main(int argc, char** argv) {
             const long long n = std::strtoll(v.c_str(), &end, 10);
             if (v.empty() || *end != '\0' || errno || n < 1) Fail("--limit needs a whole number of 1 or more");
             limit = n;
-        } else if (a.size() > 1 && a[0] == '-' && a.find_first_not_of("0123456789", 1) != std::string::npos)
-            Fail("unknown option '" + a + "'\n" + Usage);
-        else if (boardArg.empty())
-            boardArg = a;
-        else
-            Fail("more than one board given");
+        } else
+            Fail("unknown option '" + a + "'" + SeeHelp);
     }
 
     if (list) {
@@ -178,12 +237,12 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (boardArg.empty() == boardFile.empty()) Fail("give one board: a catalogue index or name, or --board-file FILE");
+    if (haveBoard == !boardFile.empty()) Fail("give one board: a catalogue index or name, or --board-file FILE");
 
     std::string boardName;
     if (!boardFile.empty()) {
         LoadBoardFile(boardFile);
-        boardName = boardFile;
+        boardName = boardFile == "-" ? "standard input" : boardFile;
     } else {
         const int index = FindBoard(boardArg);
         LoadPuzzel(Puzzels[index]);
@@ -210,7 +269,13 @@ int main(int argc, char** argv) {
     CliHost host;
     host.limit = limit;
     host.progress = !quiet && isatty(STDERR_FILENO);
-    if (!outFile.empty()) {
+    // With the solutions on standard output, the summary keeps out of their way.
+    std::FILE* summary = stdout;
+    if (outFile == "-") {
+        file.UseStandardOutput();
+        host.file = &file;
+        summary = stderr;
+    } else if (!outFile.empty()) {
         std::string reason;
         if (!file.Rewrite(outFile, reason)) Fail("cannot create '" + outFile + "': " + reason);
         host.file = &file;
@@ -218,23 +283,39 @@ int main(int argc, char** argv) {
 
     const auto started = Clock::now();
     host.started = started;
+    CatchEndSignals();
     try {
         Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned);
     } catch (const std::exception& e) {
         Fail(e.what());
     }
     const double elapsed = Seconds(Clock::now() - started);
+    const int signal = EndSignal;
+    const int status = signal ? 128 + signal : 0;
 
     if (quiet) {
-        std::printf("%d\n", SolutionCount);
-        return 0;
+        std::fprintf(summary, "%d\n", SolutionCount);
+        if (signal) std::fprintf(stderr, "quintaro-solve: interrupted by %s\n", SignalName(signal));
+        return status;
     }
-    std::printf("Board:      %s (%d x %d, %d free squares)\n", boardName.c_str(), BoardWidth, BoardHeight, freeSquares);
-    std::printf("Symmetry:   %s\n", allOrientations     ? "not used (--all-orientations)"
-                                    : view.text.empty() ? "(none of the classes fits)"
-                                                        : view.text.c_str());
-    std::printf("Solutions:  %d\n", SolutionCount);
-    std::printf("Placements: %lld\n", static_cast<long long>(PlacementCount));
-    std::printf("Time:       %.3f s\n", elapsed);
-    return 0;
+    std::fprintf(summary, "Board:      %s (%d x %d, %d free squares)\n", boardName.c_str(), BoardWidth, BoardHeight,
+                 freeSquares);
+    std::fprintf(summary, "Symmetry:   %s\n",
+                 allOrientations     ? "not used (--all-orientations)"
+                 : view.text.empty() ? "(none of the classes fits)"
+                                     : view.text.c_str());
+    if (signal)
+        std::fprintf(summary, "Solutions:  %d so far, interrupted by %s\n", SolutionCount, SignalName(signal));
+    else
+        std::fprintf(summary, "Solutions:  %d\n", SolutionCount);
+    // A board wider than tall is searched along its short side and its
+    // tilings reported in the order of the search on the board itself, each
+    // once that order is settled: stopped early, none may be settled yet.
+    if (signal && SolutionCount == 0 && !exactSteps && BoardWidth > BoardHeight)
+        std::fprintf(summary,
+                     "            (none written: the tilings of a board wider than tall are written in order,\n"
+                     "            and the search was stopped before the first one's place was settled)\n");
+    std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
+    std::fprintf(summary, "Time:       %.3f s\n", elapsed);
+    return status;
 }

@@ -2,13 +2,58 @@
 // "X" or a blank no square. The drawing is cropped like the editor's.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "stukjes.h"
 
+// Lines a board file may have: the tallest board plus blank lines after it.
+// Anything longer is not a drawing, and the reader stops there instead of
+// reading on through an endless stream.
+constexpr int MaxBoardFileLines = MaxBoardSide + 64;
+// Characters a line may have, trailing blanks included.
+constexpr int MaxBoardFileLineLength = 256;
+
+/*
+ * Reads a drawing piece by piece, as it arrives, holding nothing but the
+ * drawing and its place in the text: a file of any length is read in small
+ * steps and given up at the first thing that is not a drawing. Lenient where
+ * the meaning is plain: a UTF-8 byte order mark at the start is skipped,
+ * lines may end in LF, CR LF or CR alone, a tab is a blank and "x" is "X".
+ */
+class BoardTextReader {
+public:
+    BoardTextReader();
+    // Reads the next `size` bytes. False once the text is bad (and from then
+    // on); Error() says why.
+    bool Feed(const char* data, size_t size);
+    // The text has ended. False if it was bad or has no square at all.
+    bool Finish();
+    const EditGrid& Drawing() const { return drawing_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    bool Fail(std::string message);
+    bool Byte(unsigned char ch);
+
+    EditGrid drawing_;
+    std::string error_;
+    int line_ = 0;     // 0-based line being read
+    int column_ = 0;   // characters read on it
+    int bomSeen_ = 0;  // bytes of a byte order mark matched at the start
+    bool started_ = false;
+    bool afterCr_ = false;
+    bool squares_ = false;
+};
+
 // Reads `text` into `drawing` (columns and rows up to MaxBoardSide). On bad
 // input returns false and puts one line of explanation into `error`: the
-// offending character with its line and column, or a board beyond 29 x 29.
-// A line may end in CR LF or LF.
+// offending character with its line and column, a board beyond 29 x 29, a
+// line or a file too long to be a drawing, or "the board has no squares".
 bool ParseBoardText(std::string_view text, EditGrid& drawing, std::string& error);
+
+// Reads the board file `path` ("-" for standard input) in small steps and
+// stops at the first fault. On failure returns false and puts one line into
+// `error` that names the file: why it cannot be read, or what is wrong in it.
+bool ReadBoardFile(const std::string& path, EditGrid& drawing, std::string& error);

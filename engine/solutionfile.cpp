@@ -1,5 +1,10 @@
 #include "solutionfile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -28,24 +33,73 @@ namespace {
 }  // namespace
 
 TextFile::~TextFile() {
-    if (file_) std::fclose(file_);
+    if (file_ && owned_) std::fclose(file_);
 }
 
 bool TextFile::Rewrite(const std::string& path, std::string& reason) {
     if (file_) {
-        std::fclose(file_);
+        if (owned_) std::fclose(file_);
         file_ = nullptr;
     }
     path_ = path;
-    errno = 0;
-    file_ = std::fopen(path.c_str(), "wb");
+    error_ = 0;
+    owned_ = true;
+    // Opened without truncating: the lock comes first, so a second search on
+    // the same file finds it locked before it has destroyed anything.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        ::close(fd);
+        reason = InUseReason;
+        return false;
+    }
+    // Other lock failures (a file system without locks) leave the file
+    // unlocked, as it always was. Only a regular file has a length to cut;
+    // a device or a pipe is written as it is.
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+        reason = std::strerror(errno);
+        ::close(fd);
+        return false;
+    }
+    file_ = ::fdopen(fd, "wb");
     if (!file_) {
         reason = std::strerror(errno ? errno : EIO);
+        ::close(fd);
         return false;
     }
     // A generous buffer: a full search writes thousands of small blocks.
     std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    flushed_ = std::chrono::steady_clock::now();
     return true;
+}
+
+void TextFile::UseStandardOutput() {
+    if (file_ && owned_) std::fclose(file_);
+    file_ = stdout;
+    owned_ = false;
+    path_ = "standard output";
+    error_ = 0;
+    flushed_ = std::chrono::steady_clock::now();
+}
+
+void TextFile::Flush() {
+    if (!file_) return;
+    flushed_ = std::chrono::steady_clock::now();
+    errno = 0;
+    if (std::fflush(file_) != 0) {
+        const int err = errno ? errno : EIO;
+        if (!error_) error_ = err;
+        std::clearerr(file_);
+        Fail("Cannot write to", path_, err);
+    }
+}
+
+void TextFile::FlushEvery(std::chrono::milliseconds interval) {
+    if (file_ && std::chrono::steady_clock::now() - flushed_ >= interval) Flush();
 }
 
 void TextFile::WriteLine(std::string_view line) {
@@ -55,6 +109,7 @@ void TextFile::WriteLine(std::string_view line) {
         std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fwrite("\r\n", 1, 2, file_) == 2;
     if (!ok || std::ferror(file_)) {
         const int err = errno ? errno : EIO;
+        if (!error_) error_ = err;
         std::clearerr(file_);
         Fail("Cannot write to", path_, err);
     }
@@ -66,7 +121,10 @@ void TextFile::Close() {
     file_ = nullptr;
     errno = 0;
     const bool hadError = std::ferror(f) != 0;
-    if (std::fclose(f) != 0 || hadError) Fail("Cannot close", path_, errno ? errno : EIO);
+    const int earlier = error_;
+    error_ = 0;
+    const bool failed = owned_ ? std::fclose(f) != 0 : std::fflush(f) != 0;
+    if (failed || hadError) Fail("Cannot close", path_, errno ? errno : earlier ? earlier : EIO);
 }
 
 void WriteSolutionBlock(TextFile& file, int32_t number) {

@@ -2,6 +2,7 @@
 // per board row with a letter per piece, and "---"; every line ends in CR LF.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -35,18 +36,34 @@ public:
     ~TextFile();
 
     // Creates or truncates the file. On failure returns false and sets
-    // `reason` to the system's explanation.
+    // `reason` to the system's explanation. The file is locked (an advisory
+    // lock) until it is closed, and the lock is taken before the file is
+    // truncated: a file another search is writing is left untouched, and the
+    // reason is InUseReason.
     bool Rewrite(const std::string& path, std::string& reason);
+    // Writes to standard output instead, through the same buffer; Close then
+    // writes it out and leaves standard output open.
+    void UseStandardOutput();
     void WriteLine(std::string_view line);
+    // Writes out what is buffered now; throws if that fails. Called between
+    // solutions only, so what reaches the file is whole blocks.
+    void Flush();
+    // Flushes if the last flush (or the opening) is at least `interval` ago.
+    void FlushEvery(std::chrono::milliseconds interval);
     // Writes out the buffer and closes; throws if that fails. The file counts
     // as closed afterwards either way.
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
     const std::string& Path() const { return path_; }
 
+    static constexpr const char* InUseReason = "another search is writing to it";
+
 private:
     std::FILE* file_ = nullptr;
+    bool owned_ = true;
     std::string path_;
+    int error_ = 0;  // the first failure's errno, for the close to report
+    std::chrono::steady_clock::time_point flushed_{};
 };
 
 // Writes the block of solution `number` for the board in the grid.

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <chrono>
@@ -53,6 +54,20 @@ constexpr int PictureGap = 40;
 // with non-stop processing, shows the latest solution: a hundred times a
 // second is more than a click on Stop or a screen needs.
 constexpr int64_t ThrottleMs = 10;
+
+// With non-stop processing, the complete blocks written reach the disk at
+// least this often; between flushes they wait in the file's buffer.
+constexpr std::chrono::milliseconds FlushInterval{1000};
+
+// Flushes the solutions file, if one is open, when the last flush is a
+// FlushInterval ago. Throws as a failed write does.
+void FlushSolutionsNow(bool always) {
+    if (!SaveActive) return;
+    if (always)
+        SolutionFile.Flush();
+    else
+        SolutionFile.FlushEvery(FlushInterval);
+}
 
 // Milliseconds on a monotonic clock, for those throttles. The search asks
 // hundreds of thousands of times a second, so it is the cheapest clock the
@@ -131,6 +146,7 @@ public:
         const int64_t now = ThrottleClock();
         if (now - lastPump_ < ThrottleMs) return;
         lastPump_ = now;
+        FlushSolutionsNow(false);
         // Whatever the events show or read (a paint, a click on Stop, the
         // label's text) is the last solution found.
         ShowWaitingSolution();
@@ -149,6 +165,13 @@ public:
     }
     void ShowMessage(const std::string& text) override {
         ShowWaitingSolution();
+        // "Ready" waits for a person, who may end the session instead: what
+        // was found is on the disk by then. A failure here shows again when
+        // the file is closed, right after, and is reported there.
+        try {
+            FlushSolutionsNow(true);
+        } catch (const InOutError&) {
+        }
         // A window closed during the search ends the program once the search
         // is over; nobody is left to read "Ready".
         if (!frmQuintaro->closeAfterSearch_) ::ShowMessage(QString::fromStdString(text));
@@ -297,9 +320,17 @@ void TfrmQuintaro::cmdStartClick(QObject*) {
     // here; it is reported like any error the platform catches.
     try {
         if (chbSaveIt->isChecked()) OpenSolutionFile(e);
-        AnalyseSymmetry();
-        TWindowHost host;
-        Solve(host);
+        if (ending_) {
+            // Ended while the save dialog was open: no search is started.
+            if (SaveActive) {
+                SaveActive = false;
+                SolutionFile.Close();
+            }
+        } else {
+            AnalyseSymmetry();
+            TWindowHost host;
+            Solve(host);
+        }
     } catch (const std::exception& error) {
         ShowError(QString::fromLocal8Bit(error.what()));
     }
@@ -373,6 +404,28 @@ void TfrmQuintaro::closeEvent(QCloseEvent* event) {
     StopRequested = true;
     closeAfterSearch_ = true;
     event->ignore();
+}
+
+void TfrmQuintaro::EndOnSignal(int) {
+    ending_ = true;
+    closeAfterSearch_ = true;
+    if (searching_) StopRequested = true;
+    // Answers whatever waits, one window at a time (an answer may open the
+    // next, such as the editor's question), and looks again shortly until the
+    // search has cleaned up and nothing waits any more.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == frmHoera)
+            frmHoera->cmdCancelClick(frmHoera);
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+    if (searching_ || QApplication::activeModalWidget()) {
+        QTimer::singleShot(ThrottleMs, this, [this] { EndOnSignal(0); });
+        return;
+    }
+    close();
 }
 
 bool TfrmQuintaro::event(QEvent* event) {
@@ -506,10 +559,14 @@ void SolutionFound() {
         // still ends showing the solution the search stopped at.
         KeepWaitingSolution();
         WriteSolutionText();
+        FlushSolutionsNow(false);
         if (ThrottleClock() - Waiting.shown >= ThrottleMs) ShowWaitingSolution();
         return;
     }
     ShowSolution();
+    // The search now waits for a person, who may end the session instead of
+    // pressing Next: every solution shown is on the disk first.
+    FlushSolutionsNow(true);
     frmHoera->lblOplNr->setText(QString("Opl. %1").arg(SolutionCount));
     ShowModal(*frmHoera, frmQuintaro);
 }

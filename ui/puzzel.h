@@ -55,6 +55,13 @@ public:
     // back to idle.
     bool Searching() const { return searching_; }
 
+    // A close request that cannot be refused (SIGTERM, SIGINT, SIGHUP): every
+    // window that waits for an answer gets the one that ends it soonest (the
+    // solution dialog its Stop), a running search stops through its clean-up,
+    // so the solutions file is closed complete, and the window closes, which
+    // ends the program.
+    void EndOnSignal(int signal);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -67,6 +74,7 @@ private:
 
     bool searching_ = false;
     bool closeAfterSearch_ = false;
+    bool ending_ = false;
 };
 
 extern TfrmQuintaro* frmQuintaro;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "boardfile.h"
@@ -70,7 +72,17 @@ TEST(BoardFile, TextBecomesACroppedBoard) {
 TEST(BoardFile, BadInputGivesOneClearError) {
     const std::pair<std::string, std::string> cases[] = {
         {"..\n.#.\n", "line 2, column 2: unexpected character '#'"},
-        {"...\t", "line 1, column 4: unexpected character byte 0x09"},
+        {"...\v", "line 1, column 4: unexpected character byte 0x0B"},
+        {std::string(29, 'X') + "X", "line 1: board is wider than 29 columns"},
+        {std::string(29, '\n') + "x", "line 30: board is taller than 29 rows"},
+        {"." + std::string(MaxBoardFileLines, '\n') + "\n", "line 94: more than 93 lines, too many for a board"},
+        {"." + std::string(MaxBoardFileLines, '\r') + " ", "line 94: more than 93 lines"},
+        {"." + std::string(256, ' ') + " ", "line 1: more than 256 characters, too long for a board"},
+        {"\xEF\xBB.", "line 1, column 1: unexpected character byte 0xEF"},
+        {".\n\xEF\xBB\xBF.", "line 2, column 1: unexpected character byte 0xEF"},
+        {"", "the board has no squares"},
+        {"\xEF\xBB\xBF", "the board has no squares"},
+        {"XXX\r\nx x\n\t\n", "the board has no squares"},
         {std::string(30, '.'), "line 1: board is wider than 29 columns"},
         {std::string(30 * 2, '\n') + ".", "line 61: board is taller than 29 rows"},
     };
@@ -79,6 +91,54 @@ TEST(BoardFile, BadInputGivesOneClearError) {
         std::string error;
         EXPECT_FALSE(ParseBoardText(text, g, error));
         EXPECT_EQ(error.substr(0, message.size()), message);
+    }
+}
+
+// Plain meanings read the same however they are written: a byte order mark,
+// CR LF or CR alone, tabs, "x" for "X".
+TEST(BoardFile, LenientReadingsGiveTheSameBoard) {
+    const std::vector<std::string> plus{"X.X", "...", "X.X"};
+    const std::pair<const char*, std::string> cases[] = {
+        {"LF", "X.X\n...\nX.X\n"},
+        {"CR LF", "X.X\r\n...\r\nX.X\r\n"},
+        {"CR alone", "X.X\r...\rX.X"},
+        {"byte order mark", "\xEF\xBB\xBFX.X\n...\nX.X"},
+        {"tabs and lowercase x", "x.x\t\n...\nx.x\t\t\n"},
+        {"blanks for X, trailing blanks", " . " + std::string(200, ' ') + "\n...\n . \n\n\n"},
+        {"mixed line ends", "X.X\r\n...\rX.X\n"},
+    };
+    for (const auto& [what, text] : cases) {
+        SCOPED_TRACE(what);
+        EditGrid g;
+        std::string error;
+        ASSERT_TRUE(ParseBoardText(text, g, error)) << error;
+        CropDrawing(g, MaxBoardSide);
+        EXPECT_EQ(BoardPicture(), plus);
+    }
+}
+
+// The reader is fed as a file arrives, in pieces of any size: a CR LF or a
+// byte order mark split between two pieces reads as a whole one.
+TEST(BoardFile, PiecesReadLikeTheWhole) {
+    const std::string texts[] = {
+        "\xEF\xBB\xBFX.X\r\n...\r\nX.X\r\n", "..\r\r..\r\n\n.", "\xEF\xBB",
+        ".\n" + std::string(29, '\n') + ".", "...\r\n.o.",
+    };
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        EditGrid whole;
+        std::string wholeError;
+        const bool wholeOk = ParseBoardText(text, whole, wholeError);
+        for (size_t piece : {1, 2, 3, 7}) {
+            BoardTextReader reader;
+            bool ok = true;
+            for (size_t at = 0; ok && at < text.size(); at += piece)
+                ok = reader.Feed(text.data() + at, std::min(piece, text.size() - at));
+            ok = ok && reader.Finish();
+            EXPECT_EQ(ok, wholeOk) << piece;
+            EXPECT_EQ(reader.Error(), wholeError) << piece;
+            EXPECT_EQ(std::memcmp(&reader.Drawing(), &whole, sizeof whole), 0) << piece;
+        }
     }
 }
 

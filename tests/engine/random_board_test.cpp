@@ -332,34 +332,38 @@ std::string RandomBoardText(Random& rnd) {
 }
 
 // What the reader should make of `text`: the squares, or the line of the
-// first character that cannot be read (a stray byte, or a square beyond
-// 29 columns or 29 rows). A row may end in one CR.
+// first character that cannot be read (a stray byte, or anything but a blank
+// beyond 29 columns or 29 rows). Lines end in LF, CR LF or a lone CR; a tab
+// is a blank and "x" is "X". A text without squares is no board.
 struct Reading {
     std::vector<Square> squares;
-    int badLine = 0;  // 1-based; 0 when the text reads
+    int badLine = 0;  // 1-based; 0 when the text reads, -1 when it has no squares
 };
 
 Reading ReadByHand(const std::string& text) {
     Reading result;
     std::vector<std::string> rows(1);
-    for (char ch : text)
-        if (ch == '\n')
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
             rows.emplace_back();
-        else
-            rows.back() += ch;
-    if (rows.back().empty()) rows.pop_back();
+        } else {
+            rows.back() += text[i];
+        }
+    }
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
-        std::string s = rows[row];
-        if (!s.empty() && s.back() == '\r') s.pop_back();
+        const std::string& s = rows[row];
         for (int col = 0; col < static_cast<int>(s.size()); ++col) {
-            const bool square = s[col] == '.';
-            if ((!square && s[col] != 'X' && s[col] != ' ') || (square && (col >= 29 || row >= 29))) {
+            const char ch = s[col];
+            if (ch == ' ' || ch == '\t') continue;
+            if ((ch != '.' && ch != 'X' && ch != 'x') || col >= 29 || row >= 29) {
                 result.badLine = row + 1;
                 return result;
             }
-            if (square) result.squares.push_back({row, col});
+            if (ch == '.') result.squares.push_back({row, col});
         }
     }
+    if (result.squares.empty()) result.badLine = -1;
     return result;
 }
 
@@ -378,6 +382,10 @@ TEST_F(RandomBoards, BoardFilesGiveTheirBoardOrOneErrorNamingTheBadLine) {
         ASSERT_EQ(ok, expected.badLine == 0) << error;
         if (!ok) {
             ++errors;
+            if (expected.badLine < 0) {
+                ASSERT_EQ(error, "the board has no squares");
+                continue;
+            }
             const std::string line = "line " + std::to_string(expected.badLine);
             ASSERT_EQ(error.rfind(line + ",", 0) == 0 || error.rfind(line + ":", 0) == 0, true) << error;
             ASSERT_EQ(error.find('\n'), std::string::npos) << error;

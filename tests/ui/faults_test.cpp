@@ -180,9 +180,10 @@ private slots:
         // The buffer overflows 16 KiB into the search: 16 KiB go out, the
         // rest of that buffer fails.
         QTest::newRow("small disk fills during the search") << 16 << 0 << true;
-        // 45 blocks, about 4.4 KiB, stay in the buffer until the close, which
-        // writes the first 4 KiB and fails.
-        QTest::newRow("small disk fills at the close") << 4 << 45 << false;
+        // Before each solution dialog the blocks so far go to the disk: the
+        // 42nd block overflows 4 KiB, so that write fails and ends the search
+        // before the dialog would claim a saved solution.
+        QTest::newRow("small disk fills before a dialog") << 4 << 45 << true;
     }
 
     void noticedFaults() {
@@ -301,26 +302,18 @@ private slots:
      * answer; after it the search ends at its next step, the file is closed
      * with the blocks of the solutions shown, no "Ready" is shown to a window
      * that is going, and the window closes, leaving no window on screen: the
-     * program ends. A close that fails is still reported.
+     * program ends.
      */
     void closeWindowWhileDialogWaits_data() {
         QTest::addColumn<bool>("answerNext");
-        QTest::addColumn<int>("disk");
-        QTest::newRow("Next after the close") << true << 0;
-        QTest::newRow("Stop after the close") << false << 0;
-        QTest::newRow("Next after the close, the close of the file fails") << true << 4;
+        QTest::newRow("Next after the close") << true;
+        QTest::newRow("Stop after the close") << false;
     }
 
     void closeWindowWhileDialogWaits() {
         QFETCH(bool, answerNext);
-        QFETCH(int, disk);
         constexpr int closeAt = 45;
-        SmallDisk small(disk);
-        QString name = Path("closed.txt");
-        if (disk > 0) {
-            if (!small.Mounted()) QSKIP("mounting a small tmpfs needs root and a kernel that allows it");
-            name = small.Path("closed.txt");
-        }
+        const QString name = Path("closed.txt");
         ModalDriver driver;
         SaveTo(driver, name);
         frmQuintaro->chbNonStop->setChecked(false);
@@ -345,17 +338,10 @@ private slots:
             QVERIFY2(!window->isVisible(), qPrintable(window->objectName()));
         QVERIFY(!BusyCursor());
         QVERIFY(!SaveActive);
-        const QByteArray text = ReadAll(name);
-        if (disk == 0) {
-            QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.Texts().join(" | ")));
-            QVERIFY(text == FirstBlocks(reference, closeAt));
-        } else {
-            QCOMPARE(driver.boxes.size(), 1);
-            QCOMPARE(driver.boxes[0].icon, QMessageBox::Critical);
-            QVERIFY2(driver.boxes[0].text.contains(SystemReason(ENOSPC)), qPrintable(driver.boxes[0].text));
-            QCOMPARE(text.size(), qsizetype(disk) * 1024);
-            QVERIFY(text == reference.left(text.size()));
-        }
+        // Every block was on the disk before its dialog came up, so the close
+        // has nothing left that could fail.
+        QVERIFY2(driver.boxes.isEmpty(), qPrintable(driver.Texts().join(" | ")));
+        QVERIFY(ReadAll(name) == FirstBlocks(reference, closeAt));
     }
 
     /*
