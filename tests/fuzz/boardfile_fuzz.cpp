@@ -1,11 +1,14 @@
 // Feeds arbitrary bytes to the board-file reader, the way quintaro-solve
-// --board-file does: every input must give either one line of error or a
-// board that keeps the grid's invariant, gets a symmetry class and can be
-// searched without leaving the 1000 cells. Anything else aborts, which the
+// --board-file does, whole and in pieces: every input must read the same both
+// ways and give either one line of error or a board that keeps the grid's
+// invariant, gets a symmetry class and can be searched without leaving the
+// 1000 cells. Anything else aborts, which the
 // fuzzer reports with the input that caused it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -74,8 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     EditGrid drawing;
     std::string error;
-    if (!ParseBoardText(text, drawing, error)) {
-        if (error.rfind("line ", 0) != 0 || error.find('\n') != std::string::npos) Fault("unclear error: " + error);
+    const bool ok = ParseBoardText(text, drawing, error);
+
+    // A file arrives in pieces: read in pieces of a size the input chooses,
+    // it must give the same drawing or the same error as read whole.
+    const size_t piece = size > 0 ? 1 + data[0] % 16 : 1;
+    BoardTextReader reader;
+    bool pieceOk = true;
+    for (size_t at = 0; pieceOk && at < size; at += piece)
+        pieceOk = reader.Feed(text.data() + at, std::min(piece, size - at));
+    pieceOk = pieceOk && reader.Finish();
+    if (pieceOk != ok || (!ok && reader.Error() != error) || std::memcmp(&reader.Drawing(), &drawing, sizeof drawing))
+        Fault("read in pieces of " + std::to_string(piece) + ", the text reads differently");
+
+    if (!ok) {
+        const bool named = error.rfind("line ", 0) == 0 || error == "the board has no squares";
+        if (!named || error.find('\n') != std::string::npos) Fault("unclear error: " + error);
         return 0;
     }
     CropDrawing(drawing, MaxBoardSide);

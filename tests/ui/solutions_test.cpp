@@ -216,6 +216,41 @@ private slots:
         QVERIFY(!QFile::exists(name));
     }
 
+    // Another search (here one of the engine's files, as the command-line
+    // solver holds it) is writing the file the user names: a box says so and
+    // names the file, the search runs without a file, and the other search's
+    // file is untouched.
+    void fileWrittenByAnotherSearch() {
+        const QString name = Path("shared.txt");
+        TextFile other;
+        std::string reason;
+        QVERIFY(other.Rewrite(QFile::encodeName(name).toStdString(), reason));
+        other.WriteLine("Solution 1:");
+        other.Flush();
+        ModalDriver driver;
+        SaveTo(driver, name);
+        driver.onHoera = [](TfrmHoera& d) { Click(d.cmdCancel); };
+        Click(frmQuintaro->cmdStart);
+        // The overwrite question, the box about the file, "Ready".
+        QCOMPARE(driver.boxes.size(), 3);
+        const Box& refused = driver.boxes[1];
+        QVERIFY2(refused.text.contains(name), qPrintable(refused.text));
+        QVERIFY2(refused.text.contains("another search is writing to it"), qPrintable(refused.text));
+        QCOMPARE(driver.hoeraShown, 1);
+        QCOMPARE(driver.boxes[2].text, QString("Ready"));
+        QVERIFY(!SaveActive);
+        QCOMPARE(ReadAll(name), QByteArray("Solution 1:\r\n"));
+        other.WriteLine("---");
+        other.Close();
+        QCOMPARE(ReadAll(name), QByteArray("Solution 1:\r\n---\r\n"));
+
+        // Free again once the other search has closed it.
+        driver.boxes.clear();
+        Click(frmQuintaro->cmdStart);
+        QCOMPARE(driver.Texts().last(), QString("Ready"));
+        QCOMPARE(CountBlocks(ReadAll(name), 5, 12), 1);
+    }
+
     void failedWriteEndsSearch() {
         PickBoard("6x10 rectangle");
         frmQuintaro->chbNonStop->setChecked(true);
