@@ -59,8 +59,9 @@ constexpr int64_t ThrottleMs = 10;
 // least this often; between flushes they wait in the file's buffer.
 constexpr std::chrono::milliseconds FlushInterval{1000};
 
-// Flushes the solutions file, if one is open, when the last flush is a
-// FlushInterval ago. Throws as a failed write does.
+// Flushes the solutions file, if one is open: always, or only when the last
+// flush is a FlushInterval ago. Called between solutions only, so what goes
+// out is whole blocks. Throws as a failed write does.
 void FlushSolutionsNow(bool always) {
     if (!SaveActive) return;
     if (always)
