@@ -3,7 +3,8 @@
 // non-stop search runs, and SIGKILL, which nothing can handle. The program
 // runs in a child process, started from this same test program, as the
 // program's own main starts it; a user in it ticks the file box, names the
-// file, presses Start and Next a few times.
+// file, presses Start and Next a few times. The request with no search
+// running is made in this process.
 #include <signal.h>
 
 #include <QProcess>
@@ -142,6 +143,45 @@ private slots:
         hole = ReferenceFile("8x8 hole in middle", dir.filePath("hole.txt"));
         QCOMPARE(corners.count("---\r\n"), 2170);
         QCOMPARE(hole.count("---\r\n"), 65);
+    }
+
+    /*
+     * The same request with no search running, in this process: whatever
+     * window waits is answered (the editor cancelled, the save dialog
+     * cancelled, and then no search starts), and the main window closes.
+     */
+    void endedWhileIdle_data() {
+        QTest::addColumn<QString>("waiting");
+        QTest::newRow("nothing") << "nothing";
+        QTest::newRow("the editor") << "editor";
+        QTest::newRow("the save dialog") << "save dialog";
+    }
+
+    void endedWhileIdle() {
+        QFETCH(QString, waiting);
+        QuietPlatformWarnings();
+        QApplication::setQuitOnLastWindowClosed(false);
+        StartWindows();
+        ModalDriver driver;
+        bool answered = false;
+        auto end = [&](QWidget& w) {
+            frmQuintaro->EndOnSignal(SIGTERM);
+            answered = !w.isVisible();
+        };
+        driver.onEdit = [&](TfrmEdit& d) { end(d); };
+        driver.onSaveDialog = [&](QFileDialog& d) { end(d); };
+        if (waiting == "nothing") frmQuintaro->EndOnSignal(SIGTERM);
+        if (waiting == "editor") Click(frmQuintaro->cmdEditVeld);
+        if (waiting == "save dialog") {
+            frmQuintaro->chbSaveIt->setChecked(true);
+            Click(frmQuintaro->cmdStart);
+        }
+        QTRY_VERIFY(!frmQuintaro->isVisible());
+        QCOMPARE(answered, waiting != "nothing");
+        QCOMPARE(driver.hoeraShown, 0);
+        QVERIFY(driver.boxes.isEmpty());
+        QVERIFY(!frmQuintaro->Searching());
+        CloseWindows();
     }
 
     void ended_data() {
