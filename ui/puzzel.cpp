@@ -94,7 +94,7 @@ QFont SmallFont(int pixels, bool bold) {
     return font;
 }
 
-QToolButton* PictureButton(QWidget* parent, const QString& caption, const QImage& glyph, QRect place) {
+QToolButton* PictureButton(QWidget* parent, const QString& caption, GlyphDrawing glyph, QRect place) {
     auto* button = new QToolButton(parent);
     button->setText(caption);
     button->setIcon(GlyphIcon(glyph));
@@ -212,10 +212,10 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     lblAuthor->setFont(SmallFont(13, true));
     lblAuthor->move(279, 3);
     lblAuthor->adjustSize();
-    cmdEditVeld = PictureButton(this, "Edit...", EditGlyph(), QRect(35, 64, 49, 41));
-    cmdStop = PictureButton(this, "Stop", StopGlyph(), QRect(151, 64, 49, 41));
+    cmdEditVeld = PictureButton(this, "Edit...", EditGlyph, QRect(35, 64, 49, 41));
+    cmdStop = PictureButton(this, "Stop", StopGlyph, QRect(151, 64, 49, 41));
     cmdStop->setEnabled(false);
-    cmdStart = PictureButton(this, "Start", StartGlyph(), QRect(93, 64, 49, 41));
+    cmdStart = PictureButton(this, "Start", StartGlyph, QRect(93, 64, 49, 41));
 
     setTabOrder(cmbPuzzels, chbNonStop);
     setTabOrder(chbNonStop, cmdEditVeld);
