@@ -12,12 +12,13 @@ QUINTARO_ASAN_BUILD=${QUINTARO_ASAN_BUILD:-$QUINTARO_ROOT/build-asan}
 # The end-to-end test drives the installed program on a virtual display (xvfb,
 # xdotool, imagemagick for the screenshots, libx11-dev for its close helper);
 # appstream and desktop-file-utils check the installed metadata; dpkg-dev
-# computes the Debian package's dependencies.
+# computes the Debian package's dependencies. fonts-wine has the narrow font
+# the windows were laid out for (the package depends on it too).
 QUINTARO_PACKAGES=(
   cmake g++ make ninja-build pkg-config
   libgtest-dev
   clang libclang-rt-dev llvm
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev fonts-wine
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   appstream desktop-file-utils dpkg-dev
 )

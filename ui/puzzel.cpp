@@ -86,13 +86,7 @@ public:
 
 TWindowView WindowView;
 
-QFont SmallFont(int pixels, bool bold) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
+QFont SmallFont(int pixels, bool bold) { return WindowFont(pixels, bold); }
 
 QToolButton* PictureButton(QWidget* parent, const QString& caption, GlyphDrawing glyph, QRect place) {
     auto* button = new QToolButton(parent);
@@ -205,9 +199,6 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     dlgSave->setOption(QFileDialog::DontUseNativeDialog);
     chbSaveIt = new QCheckBox("&Write solutions to textfile", this);
     chbSaveIt->setGeometry(280, 51, 145, 25);
-    // The replacement font runs wider than the one the sizes were made for.
-    for (QCheckBox* box : {chbNonStop, chbSaveIt})
-        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
     lblAuthor = new TLabel("Quintaro 1.0", this, true);
     lblAuthor->setFont(SmallFont(13, true));
     lblAuthor->move(279, 3);
@@ -216,6 +207,14 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     cmdStop = PictureButton(this, "Stop", StopGlyph, QRect(151, 64, 49, 41));
     cmdStop->setEnabled(false);
     cmdStart = PictureButton(this, "Start", StartGlyph, QRect(93, 64, 49, 41));
+    // The sizes were made for a narrow font: a wider one gets smaller where
+    // its text would run out of its box or into the next control.
+    for (QWidget* control : std::initializer_list<QWidget*>{chbNonStop, chbSaveIt, cmdEditVeld, cmdStop, cmdStart})
+        FitFont(*control);
+    FitFont(*lblOplNr, -1, "Solution 2147483647");
+    Label1->SetMaxWidth(cmbPuzzels->x() - Label1->x());
+    lblSyms->SetMaxWidth(chbNonStop->x() - lblSyms->x());
+    lblAuthor->SetMaxWidth(132);
 
     setTabOrder(cmbPuzzels, chbNonStop);
     setTabOrder(chbNonStop, cmdEditVeld);
