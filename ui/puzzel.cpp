@@ -199,7 +199,7 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     dlgSave->setOption(QFileDialog::DontUseNativeDialog);
     chbSaveIt = new QCheckBox("&Write solutions to textfile", this);
     chbSaveIt->setGeometry(280, 51, 145, 25);
-    lblAuthor = new TLabel("Quintaro 1.0", this, true);
+    lblAuthor = new TLabel("Quintaro " QUINTARO_VERSION, this, true);
     lblAuthor->setFont(SmallFont(13, true));
     lblAuthor->move(279, 3);
     lblAuthor->adjustSize();
