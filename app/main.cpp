@@ -15,7 +15,7 @@ int main(int argc, char* argv[]) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("quintaro");
-    QApplication::setApplicationVersion("1.0");
+    QApplication::setApplicationVersion(QUINTARO_VERSION);
     // Ties the windows to the installed menu entry and icon where the desktop
     // goes by the desktop file's name (Wayland) rather than the window class.
     QApplication::setDesktopFileName("org.quintaro.Quintaro");

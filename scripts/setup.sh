@@ -12,14 +12,15 @@ QUINTARO_ASAN_BUILD=${QUINTARO_ASAN_BUILD:-$QUINTARO_ROOT/build-asan}
 # The end-to-end test drives the installed program on a virtual display (xvfb,
 # xdotool, imagemagick for the screenshots, libx11-dev for its close helper);
 # appstream and desktop-file-utils check the installed metadata; dpkg-dev
-# computes the Debian package's dependencies.
+# computes the Debian package's dependencies, and lintian checks the package. fonts-wine has the narrow font
+# the windows were laid out for (the package depends on it too).
 QUINTARO_PACKAGES=(
   cmake g++ make ninja-build pkg-config
   libgtest-dev
   clang libclang-rt-dev llvm
-  qt6-base-dev libgl-dev
+  qt6-base-dev libgl-dev fonts-wine
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
-  appstream desktop-file-utils dpkg-dev
+  appstream desktop-file-utils dpkg-dev lintian
 )
 
 quintaro_install() {
@@ -68,10 +69,10 @@ quintaro_package() {
   deb=$(ls "$dir"/quintaro_*.deb)
   unpacked=$(mktemp -d)
   dpkg-deb -x "$deb" "$unpacked"
-  count=$("$unpacked/usr/bin/quintaro-solve" 3 --quiet)
+  count=$("$unpacked/usr/games/quintaro-solve" 3 --quiet)
   local ok=true file
   [ "$count" = 1010 ] || { echo "the packaged quintaro-solve counts $count, not 1010" >&2; ok=false; }
-  for file in usr/bin/quintaro usr/share/applications/org.quintaro.Quintaro.desktop \
+  for file in usr/games/quintaro usr/share/applications/org.quintaro.Quintaro.desktop \
     usr/share/icons/hicolor/48x48/apps/org.quintaro.Quintaro.png \
     usr/share/icons/hicolor/scalable/apps/org.quintaro.Quintaro.svg; do
     [ -e "$unpacked/$file" ] || { echo "the package lacks /$file" >&2; ok=false; }
@@ -79,4 +80,17 @@ quintaro_package() {
   [ -n "$(dpkg-deb -f "$deb" Depends)" ] || { echo "the package has no dependencies" >&2; ok=false; }
   rm -rf "$unpacked"
   $ok && echo "$deb"
+}
+
+# Debian's own checks of the package: any error fails. The remaining
+# warnings are printed; the informational tags are left out.
+quintaro_lintian() {
+  local deb out status=0
+  deb=$(ls "${1:-$QUINTARO_BUILD}"/quintaro_*.deb)
+  out=$(lintian --fail-on error "$deb" 2>&1) || status=$?
+  # Its note that it runs as root, as set-up and CI do, says nothing about the
+  # package.
+  grep -v '^running with root privileges' <<<"$out" || true
+  [ $status -eq 0 ] || echo "lintian found errors in $deb" >&2
+  return $status
 }

@@ -17,6 +17,8 @@ echo "== Tests under the sanitizers"
 
 echo "== Debian package"
 quintaro_package
+echo "== lintian"
+quintaro_lintian
 
 echo "== Tests"
 cd "$QUINTARO_BUILD"

@@ -18,16 +18,12 @@ constexpr QRgb White = qRgb(255, 255, 255);
 constexpr QSize OuterSize(661, 513);
 constexpr QPoint OuterPlace(216, 123);
 constexpr int GridWidth = 529;
+// The least room kept between the controls and the window's edges.
+constexpr int ControlMargin = 8;
 // A board of exactly this many squares is covered by the twelve pieces.
 constexpr int FullSet = 60;
 
-QFont FormFont(int pixels, bool bold) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
+QFont FormFont(int pixels, bool bold) { return WindowFont(pixels, bold); }
 
 }  // namespace
 
@@ -174,6 +170,8 @@ TfrmEdit::TfrmEdit() : QDialog(nullptr) {
     lblCount->setFont(FormFont(24, true));
     lblCount->setGeometry(560, 440, 29, 29);
     lblCount->adjustSize();
+    FitFont(*cmdOK);
+    FitFont(*cmdCancel);
 
     setTabOrder(cmdOK, cmdCancel);
     setTabOrder(cmdCancel, DrgEditVeld);
@@ -216,7 +214,18 @@ bool TfrmEdit::event(QEvent* event) {
 void TfrmEdit::showEvent(QShowEvent* event) {
     // Only an opening by the program loads the board; a window restored from
     // the task bar keeps its drawing.
-    if (!event->spontaneous()) FormShow(this);
+    if (!event->spontaneous()) {
+        FormShow(this);
+        // Enter and Space answer OK at every opening, whichever control had
+        // the focus when the editor last closed.
+        cmdOK->setFocus(Qt::OtherFocusReason);
+        // The window may be made smaller, but never so small that a control
+        // beside the grid, the counter included, is cut off.
+        QRect controls;
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child != DrgEditVeld && !child->isHidden()) controls |= child->geometry();
+        setMinimumSize(controls.right() + 1 + ControlMargin, controls.bottom() + 1 + ControlMargin);
+    }
     QDialog::showEvent(event);
 }
 

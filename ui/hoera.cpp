@@ -12,13 +12,7 @@ TfrmHoera* frmHoera = nullptr;
 
 namespace {
 
-QFont DialogFont(int pixels, bool bold) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
+QFont DialogFont(int pixels, bool bold) { return WindowFont(pixels, bold); }
 
 QPushButton* Button(QWidget* parent, const QString& caption, QRect place) {
     auto* button = new QPushButton(caption, parent);
@@ -45,6 +39,8 @@ TfrmHoera::TfrmHoera() : QDialog(nullptr) {
     chbNonStop->setGeometry(16, 40, 169, 17);
     cmdOk = Button(this, "Next", QRect(17, 64, 65, 33));
     cmdCancel = Button(this, "Stop", QRect(105, 64, 65, 33));
+    for (QWidget* control : std::initializer_list<QWidget*>{chbNonStop, cmdOk, cmdCancel}) FitFont(*control);
+    FitFont(*lblOplNr, -1, "Opl. 2147483647");
 
     setTabOrder(cmdOk, chbNonStop);
     setTabOrder(chbNonStop, cmdCancel);

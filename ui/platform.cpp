@@ -1,12 +1,18 @@
 #include "platform.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCursor>
 #include <QDialog>
+#include <QFile>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <algorithm>
 #include <cstdlib>
 
@@ -151,13 +157,114 @@ void TPicture::paintEvent(QPaintEvent* event) {
     for (const QRect& r : rest) p.fillRect(r, palette().brush(backgroundRole()));
 }
 
+// ---------------------------------------------------------------- font
+
+namespace {
+
+QString& FamilyOverride() {
+    static QString family;
+    return family;
+}
+
+// Tahoma has nearly the widths of the design's font at its small sizes, and
+// is drawn from outlines, so it stays sharp at any scale. Debian's fonts-wine
+// package has it, in a folder of its own that the system's font list does
+// not cover, so the program adds it itself.
+QString FindNarrowFamily() {
+    const QString family = "Tahoma";
+    if (QFontDatabase::hasFamily(family)) return family;
+    for (const char* file : {"/usr/share/wine/fonts/tahoma.ttf", "/usr/share/wine/fonts/tahomabd.ttf"})
+        if (QFile::exists(file)) QFontDatabase::addApplicationFont(file);
+    return QFontDatabase::hasFamily(family) ? family : QString();
+}
+
+// Below this a text is no longer worth reading; a control whose text does not
+// fit at it keeps it all the same.
+constexpr int SmallestPixels = 7;
+
+}  // namespace
+
+QString WindowFontFamily() {
+    if (!FamilyOverride().isEmpty()) return FamilyOverride();
+    static const QString narrow = FindNarrowFamily();
+    if (!narrow.isEmpty()) return narrow;
+    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+}
+
+void SetWindowFontFamily(const QString& family) { FamilyOverride() = family; }
+
+QFont WindowFont(int pixels, bool bold) {
+    QFont font(WindowFontFamily());
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+int TextNeed(const QWidget& control, const QString& text) {
+    if (auto* label = qobject_cast<const QLabel*>(&control)) {
+        const QMargins m = label->contentsMargins();
+        return QFontMetrics(label->font()).horizontalAdvance(text.isEmpty() ? label->text() : text) + m.left() +
+               m.right() + 2 * label->margin();
+    }
+    if (auto* button = qobject_cast<const QAbstractButton*>(&control);
+        button && !qobject_cast<const QCheckBox*>(button)) {
+        // A push or tool button centres its text with a margin each side; its
+        // size hint would add the style's smallest button width.
+        QString caption = text.isEmpty() ? button->text() : text;
+        caption.remove('&');
+        return QFontMetrics(button->font()).horizontalAdvance(caption) +
+               2 * button->style()->pixelMetric(QStyle::PM_ButtonMargin);
+    }
+    if (auto* box = qobject_cast<const QCheckBox*>(&control)) {
+        // A check box: the box and the gap before the text, then the text.
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = text.isEmpty() ? box->text() : text;
+        QString caption = option.text;
+        caption.remove('&');
+        const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        return contents.left() + QFontMetrics(box->font()).horizontalAdvance(caption);
+    }
+    return control.sizeHint().width();
+}
+
+void FitFont(QWidget& control, int room, const QString& text, bool fitHeight) {
+    if (room < 0) room = control.width();
+    QFont font = control.font();
+    auto fits = [&] {
+        return TextNeed(control, text) + TextSpare <= room &&
+               (!fitHeight || QFontMetrics(control.font()).height() <= control.height());
+    };
+    while (!fits() && font.pixelSize() > SmallestPixels) {
+        font.setPixelSize(font.pixelSize() - 1);
+        control.setFont(font);
+    }
+}
+
 // ---------------------------------------------------------------- label
 
 TLabel::TLabel(const QString& text, QWidget* parent, bool autoSize) : QLabel(text, parent), AutoSize(autoSize) {}
 
 void TLabel::SetCaption(const QString& text) {
     setText(text);
+    Fit();
     if (AutoSize) adjustSize();
+}
+
+void TLabel::SetMaxWidth(int width) {
+    maxWidth_ = width;
+    fullFont_ = font();
+    Fit();
+    if (AutoSize) adjustSize();
+}
+
+void TLabel::Fit() {
+    if (maxWidth_ <= 0) return;
+    // Each text from the full size: a short text after a long one is not
+    // left small.
+    setFont(fullFont_);
+    FitFont(*this, maxWidth_, {}, !AutoSize);
 }
 
 TCounterLabel::TCounterLabel(const QString& text, QWidget* parent) : TLabel(text, parent, false) {

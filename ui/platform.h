@@ -88,13 +88,48 @@ private:
     bool updatePosted_ = false;
 };
 
+/*
+ * The windows' font: the narrow sans serif the layout was made for where it
+ * can be had, otherwise the system's sans serif, at `pixels` character
+ * height. The sizes and places of the controls are fixed, so where the font
+ * runs wider FitFont makes a control's text smaller until it fits.
+ */
+QFont WindowFont(int pixels, bool bold);
+// The family WindowFont uses: Tahoma (from the system, or the copy Debian's
+// fonts-wine package keeps outside the usual font folders), else the
+// system's general font.
+QString WindowFontFamily();
+// Makes WindowFont use this family from now on; empty for the usual choice.
+// For trying the windows with the fonts other systems have.
+void SetWindowFontFamily(const QString& family);
+
+// The room a control's text keeps from the edge of its box.
+constexpr int TextSpare = 3;
+// The width the control needs for `text` (its own text when empty): a
+// label's text, a button's text with the style's margins, a check box's
+// whole size hint.
+int TextNeed(const QWidget& control, const QString& text = {});
+// Lowers the control's font a pixel at a time until TextNeed(text) plus
+// TextSpare fits in `room` pixels (the control's width when negative) and,
+// with `fitHeight`, a line of text fits the control's height.
+void FitFont(QWidget& control, int room = -1, const QString& text = {}, bool fitHeight = true);
+
 // A label that can size itself to its text, as the classic label does.
 class TLabel : public QLabel {
     Q_OBJECT
 public:
     TLabel(const QString& text, QWidget* parent, bool autoSize);
     void SetCaption(const QString& text);
+    // Keeps an auto-sized label's text within `width` pixels, shrinking the
+    // font of a text that would run wider (0: no limit).
+    void SetMaxWidth(int width);
+    int MaxWidth() const { return maxWidth_; }
     bool AutoSize;
+
+private:
+    void Fit();
+    int maxWidth_ = 0;
+    QFont fullFont_;
 };
 
 // A label repainted at once many times a second with ever new text (the

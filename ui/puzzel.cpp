@@ -102,15 +102,9 @@ public:
 
 TWindowView WindowView;
 
-QFont SmallFont(int pixels, bool bold) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
+QFont SmallFont(int pixels, bool bold) { return WindowFont(pixels, bold); }
 
-QToolButton* PictureButton(QWidget* parent, const QString& caption, const QImage& glyph, QRect place) {
+QToolButton* PictureButton(QWidget* parent, const QString& caption, GlyphDrawing glyph, QRect place) {
     auto* button = new QToolButton(parent);
     button->setText(caption);
     button->setIcon(GlyphIcon(glyph));
@@ -229,17 +223,22 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     dlgSave->setOption(QFileDialog::DontUseNativeDialog);
     chbSaveIt = new QCheckBox("&Write solutions to textfile", this);
     chbSaveIt->setGeometry(280, 51, 145, 25);
-    // The replacement font runs wider than the one the sizes were made for.
-    for (QCheckBox* box : {chbNonStop, chbSaveIt})
-        box->resize(std::max(box->width(), box->sizeHint().width()), box->height());
-    lblAuthor = new TLabel("Quintaro 1.0", this, true);
+    lblAuthor = new TLabel("Quintaro " QUINTARO_VERSION, this, true);
     lblAuthor->setFont(SmallFont(13, true));
     lblAuthor->move(279, 3);
     lblAuthor->adjustSize();
-    cmdEditVeld = PictureButton(this, "Edit...", EditGlyph(), QRect(35, 64, 49, 41));
-    cmdStop = PictureButton(this, "Stop", StopGlyph(), QRect(151, 64, 49, 41));
+    cmdEditVeld = PictureButton(this, "Edit...", EditGlyph, QRect(35, 64, 49, 41));
+    cmdStop = PictureButton(this, "Stop", StopGlyph, QRect(151, 64, 49, 41));
     cmdStop->setEnabled(false);
-    cmdStart = PictureButton(this, "Start", StartGlyph(), QRect(93, 64, 49, 41));
+    cmdStart = PictureButton(this, "Start", StartGlyph, QRect(93, 64, 49, 41));
+    // The sizes were made for a narrow font: a wider one gets smaller where
+    // its text would run out of its box or into the next control.
+    for (QWidget* control : std::initializer_list<QWidget*>{chbNonStop, chbSaveIt, cmdEditVeld, cmdStop, cmdStart})
+        FitFont(*control);
+    FitFont(*lblOplNr, -1, "Solution 2147483647");
+    Label1->SetMaxWidth(cmbPuzzels->x() - Label1->x());
+    lblSyms->SetMaxWidth(chbNonStop->x() - lblSyms->x());
+    lblAuthor->SetMaxWidth(132);
 
     setTabOrder(cmbPuzzels, chbNonStop);
     setTabOrder(chbNonStop, cmdEditVeld);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The installed program end to end: installs the build into a scratch prefix,
-# starts bin/quintaro on a virtual X display and drives it with real mouse and
+# starts games/quintaro on a virtual X display and drives it with real mouse and
 # key events. It checks the empty "5x12 rectangle" at start-up, ticks
 # "Non-stop processing", presses "Start", answers "Ready", looks for the new
 # solution label and picture; then searches again without non-stop
@@ -133,12 +133,12 @@ start_screen_ok() { shot && empty_picture_ok 32 116 && empty_picture_ok 174 116;
 label_sum() { convert "$work/shot.png" -crop 161x22+232+87 +repage rgb:- | md5sum; }
 
 "$cmake" --install "$build" --prefix "$work/prefix" >/dev/null
-[ -x "$work/prefix/bin/quintaro" ] || fail "the install put no bin/quintaro into the prefix"
+[ -x "$work/prefix/games/quintaro" ] || fail "the install put no games/quintaro into the prefix"
 
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-"$work/prefix/bin/quintaro" >"$work/log" 2>&1 &
+"$work/prefix/games/quintaro" >"$work/log" 2>&1 &
 pid=$!
 
 # The program's mapped top-level windows. xdotool's own --pid filter also

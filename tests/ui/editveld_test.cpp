@@ -371,6 +371,46 @@ private slots:
         QCOMPARE(BoardState(), before);
     }
 
+    // Every opening puts the focus on OK, however the last one ended, so
+    // Space and Enter answer OK; the window cannot be made so small that OK,
+    // Cancel or the counter is cut off.
+    void focusOnOkAndSmallestSize() {
+        const QList<int32_t> before = BoardState();
+        EditorDriver driver;
+        int opening = 0;
+        driver.whileOpen = [&](TfrmEdit& d) {
+            ++opening;
+            QCOMPARE(d.focusWidget(), d.cmdOK);
+            if (opening == 1) {
+                // The focus left on the grid, then Space: it toggles a square
+                // there, and Esc closes.
+                d.DrgEditVeld->setFocus();
+                QTest::keyClick(d.DrgEditVeld, Qt::Key_Space);
+                QCOMPARE(EditCount, 61);
+                QTest::keyClick(d.DrgEditVeld, Qt::Key_Escape);
+            } else if (opening == 2) {
+                // The focus left on Cancel by Tab, and pressed.
+                QTest::keyClick(d.focusWidget(), Qt::Key_Tab);
+                QCOMPARE(d.focusWidget(), d.cmdCancel);
+                QTest::keyClick(d.focusWidget(), Qt::Key_Space);
+            } else {
+                d.resize(100, 100);
+                QCOMPARE(d.size(), d.minimumSize());
+                for (const QWidget* control : std::initializer_list<const QWidget*>{d.cmdOK, d.cmdCancel, d.lblCount})
+                    QVERIFY(d.rect().contains(control->geometry()));
+                QCOMPARE(d.DrgEditVeld->height(), d.height());
+                QTest::keyClick(d.focusWidget(), Qt::Key_Space);
+            }
+            QVERIFY(!d.isVisible());
+        };
+        for (int i = 0; i < 3; ++i) Click(frmQuintaro->cmdEditVeld);
+        QCOMPARE(driver.editShown, 3);
+        QVERIFY(!driver.editLeftOpen);
+        // Space on OK accepted the unchanged 60 squares without a question.
+        QVERIFY(driver.questions.isEmpty());
+        QCOMPARE(BoardState(), before);
+    }
+
     void notSixtyAsks_data() {
         QTest::addColumn<QPoint>("square");
         QTest::addColumn<Reply>("firstReply");

@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(frmQuintaro->imgVeld->geometry(), QRect(32, 116, 102, 242));
         QCOMPARE(frmQuintaro->imgCopy->geometry(), QRect(174, 116, 102, 242));
         QCOMPARE(frmQuintaro->frameGeometry().size(), QSize(440, 398));
-        QCOMPARE(frmQuintaro->lblAuthor->text(), QString("Quintaro 1.0"));
+        QCOMPARE(frmQuintaro->lblAuthor->text(), QString("Quintaro " QUINTARO_VERSION));
         QCOMPARE(frmQuintaro->lblAuthor->x() + frmQuintaro->lblAuthor->width(), 420);
         QVERIFY(!frmQuintaro->cmdStop->isEnabled());
         QVERIFY(frmQuintaro->cmdStart->isEnabled());
