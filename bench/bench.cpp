@@ -1,7 +1,7 @@
 // quintaro-bench: solves the catalogue's boards and the wide rectangles to
 // exhaustion three ways, side by side in one run, and prints one table:
 //   baseline  the plain first-free-square search, cell by cell on the int grid
-//             (kept here, as it was first written, to measure against)
+//             (the engine tests' reference, as it was first written)
 //   exact     Solve in SearchMode::ExactSteps: the same steps, done leanly
 //   pruned    Solve in SearchMode::Pruned, the default
 // Times are medians over --runs runs; the modes of one board run one after
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "boardfile.h"
+#include "plain_search.h"
 #include "solver.h"
 #include "stukjes.h"
 
@@ -28,61 +29,9 @@ struct Count {
     int64_t placements = 0;
 };
 
-// The search step by step as first written: anchor, piece and orientation
-// counters, a fit test that reads the four cells, nothing precomputed.
 Count BaselineSolve() {
-    int32_t Anchor = 1, Piece = 1, Orientation = 0, Depth = 0;
-    bool used[PieceCount + 1] = {};
-    int32_t anchors[PieceCount + 1], pieces[PieceCount + 1], orientations[PieceCount + 1];
-    Count count;
-    LastAnchor = BoardHeight * RowStride;
-    bool stop = false;
-    auto NextPiece = [&] {
-        do ++Piece;
-        while (Piece <= PieceCount && used[Piece]);
-        Orientation = 0;
-    };
-    while (!stop) {
-        while (Anchor < LastAnchor && BoardCells[Anchor] != 0) ++Anchor;
-        bool fitted = false;
-        if (Anchor >= LastAnchor) {
-            ++count.solutions;
-        } else {
-            while (Piece <= PieceCount && !fitted) {
-                while (Orientation < OrientationCount[Piece] && !fitted) {
-                    ++Orientation;
-                    fitted = true;
-                    for (int i = 1; i <= 4; ++i)
-                        if (BoardCells[Anchor + PieceOffsets[Piece][Orientation][i]] != 0) {
-                            fitted = false;
-                            break;
-                        }
-                }
-                if (!fitted) NextPiece();
-            }
-        }
-        if (fitted) {
-            for (int k = 0; k < 5; ++k) BoardCells[Anchor + PieceOffsets[Piece][Orientation][k]] = Piece;
-            used[Piece] = true;
-            ++Depth;
-            ++count.placements;
-            anchors[Depth] = Anchor;
-            pieces[Depth] = Piece;
-            orientations[Depth] = Orientation;
-            Piece = 0;
-            NextPiece();
-        } else if (Depth <= 0) {
-            stop = true;
-        } else {
-            Orientation = orientations[Depth];
-            Piece = pieces[Depth];
-            Anchor = anchors[Depth];
-            --Depth;
-            used[Piece] = false;
-            for (int k = 0; k < 5; ++k) BoardCells[Anchor + PieceOffsets[Piece][Orientation][k]] = 0;
-        }
-    }
-    return count;
+    const PlainCount c = PlainSearch();
+    return {c.solutions, c.placements};
 }
 
 class CountingHost : public SolveHost {

@@ -20,7 +20,7 @@ std::string SolutionCaption(int32_t number) { return "Solution " + std::to_strin
 
 std::string BoardRowText(int32_t row) {
     std::string line(static_cast<size_t>(BoardWidth > 0 ? BoardWidth : 0), ' ');
-    for (int32_t c = 0; c < BoardWidth; ++c) line[c] = CellChar(BoardCells[row * RowStride + c + 1]);
+    for (int32_t c = 0; c < BoardWidth; ++c) line[c] = CellChar(BoardCells[Cell(row, c)]);
     return line;
 }
 
@@ -128,7 +128,5 @@ void TextFile::Close() {
 }
 
 void WriteSolutionBlock(TextFile& file, int32_t number) {
-    file.WriteLine(SolutionCaption(number) + ":");
-    for (int32_t r = 0; r < BoardHeight; ++r) file.WriteLine(BoardRowText(r));
-    file.WriteLine("---");
+    ForEachSolutionLine(number, [&](const std::string& line) { file.WriteLine(line); });
 }

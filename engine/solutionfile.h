@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "stukjes.h"
+
 // The character a cell is written as: a blank for a blocked square, "b".."m"
 // for pieces 1..12 (piece 1 is "b", never "a"), "*" for anything else.
 char CellChar(int32_t value);
@@ -65,6 +67,15 @@ private:
     int error_ = 0;  // the first failure's errno, for the close to report
     std::chrono::steady_clock::time_point flushed_{};
 };
+
+// Hands the lines of solution `number`'s block for the board in the grid to
+// `line`, without their line ends: the header, one per board row, "---".
+template <class LineSink>
+void ForEachSolutionLine(int32_t number, LineSink&& line) {
+    line(SolutionCaption(number) + ":");
+    for (int32_t r = 0; r < BoardHeight; ++r) line(BoardRowText(r));
+    line(std::string("---"));
+}
 
 // Writes the block of solution `number` for the board in the grid.
 void WriteSolutionBlock(TextFile& file, int32_t number);

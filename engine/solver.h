@@ -15,6 +15,17 @@ extern int32_t PieceStack[PieceCount + 1];        // entry d: its piece number
 extern int32_t OrientationStack[PieceCount + 1];  // entry d: its orientation
 extern int64_t PlacementCount;                    // pieces placed in the current search
 
+// A board wider than tall is searched along its short side, and its tilings
+// are collected first and reported afterwards, in the usual order. While they
+// are being collected CollectingTilings is set (the stacks are empty then)
+// and CollectedTilings counts them. After a Stop during the collection,
+// WithheldTilings tells how many were collected but not reported, because a
+// tiling not yet found could have come before them; the tilings reported are
+// the first ones of the full search.
+extern bool CollectingTilings;
+extern int64_t CollectedTilings;
+extern int64_t WithheldTilings;
+
 // The platform's cursor values the search uses.
 constexpr int16_t crDefault = 0;
 constexpr int16_t crHourGlass = -11;

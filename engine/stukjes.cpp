@@ -15,8 +15,6 @@ namespace {
 
 EngineView* TheView = nullptr;
 
-int32_t Cell(int r, int c) { return r * RowStride + c + 1; }
-
 void Block(int r, int c) { BoardCells[Cell(r, c)] = -1; }
 
 void SetCaption(const std::string& text) {

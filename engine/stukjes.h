@@ -28,6 +28,9 @@ constexpr int RowStride = 30;
 constexpr int GridCells = 1000;
 constexpr int MaxBoardSide = 29;
 
+// The cell index of the square in row r, column c (both from 0).
+constexpr int32_t Cell(int r, int c) { return r * RowStride + c + 1; }
+
 extern int32_t BoardCells[GridCells];
 extern int32_t BoardWidth;   // columns of the board's bounding box
 extern int32_t BoardHeight;  // rows of the board's bounding box

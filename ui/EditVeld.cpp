@@ -23,8 +23,6 @@ constexpr int ControlMargin = 8;
 // A board of exactly this many squares is covered by the twelve pieces.
 constexpr int FullSet = 60;
 
-QFont FormFont(int pixels, bool bold) { return WindowFont(pixels, bold); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- draw grid
@@ -153,7 +151,7 @@ TfrmEdit::TfrmEdit() : QDialog(nullptr) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
-    setFont(FormFont(11, false));
+    setFont(WindowFont(11, false));
     // The usual frame of 4 pixels at each side and a title bar of 19 until
     // the real frame is known, when the outer size is set exactly.
     resize(OuterSize - QSize(8, 27));
@@ -167,7 +165,7 @@ TfrmEdit::TfrmEdit() : QDialog(nullptr) {
     cmdCancel = new QPushButton("Cancel", this);
     cmdCancel->setGeometry(552, 56, 81, 33);
     lblCount = new TLabel("60", this, true);
-    lblCount->setFont(FormFont(24, true));
+    lblCount->setFont(WindowFont(24, true));
     lblCount->setGeometry(560, 440, 29, 29);
     lblCount->adjustSize();
     FitFont(*cmdOK);
@@ -244,7 +242,7 @@ void TfrmEdit::FormShow(QObject*) {
     const int colOffset = std::max(0, (EditSide - BoardWidth) / 2);
     for (int r = 0; r < BoardHeight && rowOffset + r < EditSide; ++r)
         for (int c = 0; c < BoardWidth && colOffset + c < EditSide; ++c)
-            if (BoardCells[r * RowStride + c + 1] >= 0) {
+            if (BoardCells[Cell(r, c)] >= 0) {
                 EditCells.Cells[colOffset + c][rowOffset + r] = 1;
                 ++EditCount;
             }

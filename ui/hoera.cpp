@@ -12,8 +12,6 @@ TfrmHoera* frmHoera = nullptr;
 
 namespace {
 
-QFont DialogFont(int pixels, bool bold) { return WindowFont(pixels, bold); }
-
 QPushButton* Button(QWidget* parent, const QString& caption, QRect place) {
     auto* button = new QPushButton(caption, parent);
     button->setGeometry(place);
@@ -28,11 +26,11 @@ TfrmHoera::TfrmHoera() : QDialog(nullptr) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
     setWindowTitle("Solution!");
     setModal(true);
-    setFont(DialogFont(11, false));
+    setFont(WindowFont(11, false));
     setFixedSize(185, 108);
 
     lblOplNr = new TLabel("Opl.", this, false);
-    lblOplNr->setFont(DialogFont(13, true));
+    lblOplNr->setFont(WindowFont(13, true));
     lblOplNr->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblOplNr->setGeometry(0, 0, 185, 16);
     chbNonStop = new QCheckBox("Non-stop processing", this);

@@ -102,8 +102,6 @@ public:
 
 TWindowView WindowView;
 
-QFont SmallFont(int pixels, bool bold) { return WindowFont(pixels, bold); }
-
 QToolButton* PictureButton(QWidget* parent, const QString& caption, GlyphDrawing glyph, QRect place) {
     auto* button = new QToolButton(parent);
     button->setText(caption);
@@ -187,7 +185,7 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle("Quintaro");
     setWindowIcon(ProgramIcon());
-    setFont(SmallFont(11, false));
+    setFont(WindowFont(11, false));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
     move(197, 128);
@@ -207,7 +205,7 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     imgCopy = new TPicture(this);
     imgCopy->setGeometry(184, 116, 233, 304);
     lblOplNr = new TCounterLabel("", this);
-    lblOplNr->setFont(SmallFont(13, true));
+    lblOplNr->setFont(WindowFont(13, true));
     lblOplNr->setGeometry(232, 87, 161, 22);
     chbNonStop = new QCheckBox("&Non-stop processing", this);
     chbNonStop->setGeometry(280, 27, 137, 17);
@@ -224,7 +222,7 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     chbSaveIt = new QCheckBox("&Write solutions to textfile", this);
     chbSaveIt->setGeometry(280, 51, 145, 25);
     lblAuthor = new TLabel("Quintaro " QUINTARO_VERSION, this, true);
-    lblAuthor->setFont(SmallFont(13, true));
+    lblAuthor->setFont(WindowFont(13, true));
     lblAuthor->move(279, 3);
     lblAuthor->adjustSize();
     cmdEditVeld = PictureButton(this, "Edit...", EditGlyph, QRect(35, 64, 49, 41));
@@ -463,7 +461,7 @@ void DrawSolutionPicture(const int32_t* cells) {
     canvas.Rectangle(0, 0, PictureWidth(), PictureHeight());
     for (int r = 0; r < BoardHeight; ++r)
         for (int c = 0; c < BoardWidth; ++c) {
-            const int i = r * RowStride + c + 1;
+            const int i = Cell(r, c);
             const int32_t v = cells[i];
             PaintSquare(canvas, r, c, v);
             // Each line lies on squares painted before this one, so no later
@@ -535,21 +533,8 @@ void ShowSolution() {
 
 // ---------------------------------------------------------------- reporting
 
-void WriteSolutionLine(const std::string& Line) {
-    if (SaveActive && SolutionCount > 0) SolutionFile.WriteLine(Line);
-}
-
 void WriteSolutionText() {
-    if (!SaveActive || SolutionCount <= 0) return;
-    WriteSolutionLine(SolutionCaption(SolutionCount) + ":");
-    std::string line;
-    line.reserve(MaxBoardSide);
-    for (int r = 0; r < BoardHeight; ++r) {
-        line.clear();
-        for (int c = 0; c < BoardWidth; ++c) line += CellChar(BoardCells[r * RowStride + c + 1]);
-        WriteSolutionLine(line);
-    }
-    WriteSolutionLine("---");
+    if (SaveActive && SolutionCount > 0) WriteSolutionBlock(SolutionFile, SolutionCount);
 }
 
 void SolutionFound() {

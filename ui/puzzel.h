@@ -106,9 +106,7 @@ void SolutionFound();
 // would have drawn it, if it is not on display yet.
 void ShowWaitingSolution();
 
-// Writes one line with CR LF to the solutions file when one is open and the
-// picture being drawn is a solution (SolutionCount > 0).
-void WriteSolutionLine(const std::string& Line);
-// Writes the block of the solution in the grid, numbered SolutionCount: the
-// header, one line per board row, "---".
+// Writes the block of the solution in the grid, numbered SolutionCount, to
+// the solutions file when one is open and the picture being drawn is a
+// solution (SolutionCount > 0).
 void WriteSolutionText();

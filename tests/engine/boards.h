@@ -23,7 +23,7 @@ inline void SetBoard(std::initializer_list<const char*> rows) {
         const std::string s(row);
         BoardWidth = std::max<int32_t>(BoardWidth, static_cast<int32_t>(s.size()));
         for (size_t c = 0; c < s.size(); ++c)
-            if (s[c] == '.') BoardCells[r * RowStride + static_cast<int>(c) + 1] = 0;
+            if (s[c] == '.') BoardCells[Cell(r, static_cast<int>(c))] = 0;
         ++r;
     }
 }
@@ -34,7 +34,7 @@ inline std::vector<std::string> BoardPicture() {
     for (int r = 0; r < BoardHeight; ++r) {
         std::string s;
         for (int c = 0; c < BoardWidth; ++c) {
-            const int v = BoardCells[r * RowStride + c + 1];
+            const int v = BoardCells[Cell(r, c)];
             s += v < 0 ? 'X' : v == 0 ? '.' : CellChar(v);
         }
         rows.push_back(s);
@@ -83,9 +83,9 @@ public:
 
     void SolutionFound() override {
         ++SolutionCount;
-        std::string block = SolutionCaption(SolutionCount) + ":\n";
-        for (int r = 0; r < BoardHeight; ++r) block += BoardRowText(r) + "\n";
-        blocks.push_back(block + "---\n");
+        std::string block;
+        ForEachSolutionLine(SolutionCount, [&](const std::string& line) { block += line + "\n"; });
+        blocks.push_back(block);
         calls.push_back("solution");
         if (stopAfter >= 0 && SolutionCount >= stopAfter) StopRequested = true;
     }

@@ -58,7 +58,7 @@ void SetRectangle(int width, int height) {
     BoardWidth = width;
     BoardHeight = height;
     for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) BoardCells[r * RowStride + c + 1] = 0;
+        for (int c = 0; c < width; ++c) BoardCells[Cell(r, c)] = 0;
 }
 
 class SearchModes : public ::testing::Test {

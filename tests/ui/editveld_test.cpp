@@ -68,7 +68,7 @@ QStringList BoardRows() {
     QStringList rows;
     for (int r = 0; r < BoardHeight; ++r) {
         QString row;
-        for (int c = 0; c < BoardWidth; ++c) row += BoardCells[r * RowStride + c + 1] >= 0 ? '.' : '#';
+        for (int c = 0; c < BoardWidth; ++c) row += BoardCells[Cell(r, c)] >= 0 ? '.' : '#';
         rows << row;
     }
     return rows;
@@ -96,7 +96,7 @@ void SetFreeBoard(int width, int height) {
     BoardWidth = width;
     BoardHeight = height;
     for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) BoardCells[r * RowStride + c + 1] = 0;
+        for (int c = 0; c < width; ++c) BoardCells[Cell(r, c)] = 0;
 }
 
 QWidget* NextTabStop(QWidget* w) {

@@ -1,0 +1,97 @@
+// Positions known to hold no solution, for the pruned walks.
+//
+// Many different orders of the same pieces lead to the same position; once
+// one of them has been searched in vain, the others are skipped. Skipping a
+// position without solutions changes nothing that is reported, and the
+// tables are cleared at the start of every pruned search. A position is the
+// set of taken cells (every cell before the anchor is taken, and no piece
+// reaches more than 120 cells past its own anchor, so 128 cells from the
+// anchor on tell the rest) and the pieces left.
+//
+// Each table is a plain array indexed by a hash; a new entry overwrites the
+// old. Both hash the 128 bits of the position the same way. The tables are
+// static (6 and 4 MB), too large for a stack.
+#pragma once
+
+#include <cstdint>
+
+#include "bits.h"
+#include "stukjes.h"
+
+// Positions with one or two pieces left are settled by a few fit tests at
+// most; remembering them only pushes out entries worth more.
+constexpr int MinRemembered = 3;
+
+// 2^DeadBits entries per table.
+constexpr int DeadBits = 18;
+static_assert(DeadBits >= PieceCount, "the whole-board table tells the pieces left by an entry's place");
+
+inline uint64_t HashPosition(uint64_t low, uint64_t high) {
+    return low * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full;
+}
+
+// The walk on the grid: a position is its anchor, its 128-bit window and the
+// pieces left, the last two packed into a tag beside the window.
+struct GridDeadPositions {
+    // bit 0: the entry is in use; bits 1..PieceCount: the pieces left; above
+    // those, the anchor.
+    static constexpr int AnchorShift = PieceCount + 1;
+    struct Entry {
+        uint64_t Low, High;
+        uint32_t Tag;  // 0: empty
+    };
+    static uint32_t Tag(int32_t anchor, uint32_t piecesLeft) {
+        return static_cast<uint32_t>(anchor) << AnchorShift | piecesLeft << 1 | 1;
+    }
+    Entry& Slot(Bits128 window, uint32_t tag) {
+        const uint64_t h = HashPosition(static_cast<uint64_t>(window), static_cast<uint64_t>(window >> 64)) ^
+                           tag * 0x165667B19E3779F9ull;
+        return Entries[h >> (64 - DeadBits)];
+    }
+    bool IsDead(Bits128 window, uint32_t tag) {
+        const Entry& d = Slot(window, tag);
+        return d.Tag == tag && d.Low == static_cast<uint64_t>(window) && d.High == static_cast<uint64_t>(window >> 64);
+    }
+    void MarkDead(Bits128 window, uint32_t tag) {
+        Slot(window, tag) = {static_cast<uint64_t>(window), static_cast<uint64_t>(window >> 64), tag};
+    }
+    void Clear();
+
+    Entry Entries[1 << DeadBits];
+};
+
+// The walk on a whole board of one or two words: the taken squares and the
+// pieces left describe a position completely. An entry holds the taken
+// squares only, in 16 bytes, so four share a cache line: the pieces left are
+// told by where it lies. For given taken squares, different sets of pieces
+// left land on different entries (the set, at most twelve bits, times an odd
+// number is added to the squares' hash, a one-to-one step modulo the table
+// size), so an entry whose squares match was stored for the very same pieces
+// left. An empty entry never matches: a position looked up has a piece on
+// the board.
+struct WholeDeadPositions {
+    struct Entry {
+        uint64_t Low, High;
+    };
+    template <int N>
+    Entry& Slot(const Bits<N>& occ, uint32_t pieces) {
+        const uint64_t index =
+            (HashPosition(occ.w[0], N > 1 ? occ.w[N - 1] : 0) >> (64 - DeadBits)) + (pieces >> 1) * 0x9E3779B1ull;
+        return Entries[index & ((uint64_t{1} << DeadBits) - 1)];
+    }
+    template <int N>
+    bool IsDead(const Bits<N>& occ, uint32_t pieces) {
+        const Entry& d = Slot(occ, pieces);
+        return d.Low == occ.w[0] && d.High == (N > 1 ? occ.w[N - 1] : 0);
+    }
+    template <int N>
+    void MarkDead(const Bits<N>& occ, uint32_t pieces) {
+        Slot(occ, pieces) = {occ.w[0], N > 1 ? occ.w[N - 1] : 0};
+    }
+    void Clear();
+
+    Entry Entries[1 << DeadBits];
+};
+
+extern GridDeadPositions GridDead;
+extern WholeDeadPositions WholeDead;

@@ -1,0 +1,15 @@
+// The general walk: the search on the grid itself, for every board, whatever
+// its shape and size. The other paths are quicker ways to take the same
+// steps on boards that allow them; this one needs nothing of the board.
+#pragma once
+
+#include "live_board.h"
+#include "slot_table.h"
+
+// Before the first step of a pruned search: whether the board can be covered
+// at all by the pieces that have an orientation.
+bool GridCanBeCovered(const SlotTable& slots);
+
+// Searches the board in the grid to exhaustion or Stop. Pruned: skips what
+// SearchMode::Pruned allows; else every step of the plain search.
+void WalkGrid(LiveBoard& live, const SlotTable& slots, bool prune);

@@ -1,0 +1,35 @@
+#include "live_board.h"
+
+void LiveBoard::SyncPieces() {
+    while (synced_ < depth_) {
+        ++synced_;
+        int32_t anchor, piece, orientation;
+        source_->Get(synced_, anchor, piece, orientation);
+        AnchorStack[synced_] = anchor;
+        PieceStack[synced_] = piece;
+        OrientationStack[synced_] = orientation;
+        const int32_t* o = PieceOffsets[piece][orientation];
+        for (int j = 0; j < 5; ++j) BoardCells[anchor + o[j]] = piece;
+    }
+}
+
+void LiveBoard::PaintPlaced() {
+    // the pieces above are written too: the host reads the whole grid
+    Sync();
+    const int32_t anchor = AnchorStack[depth_];
+    const int32_t* o = PieceOffsets[PieceStack[depth_]][OrientationStack[depth_]];
+    for (int j = 0; j < 5; ++j) host_.PaintCell(anchor + o[j]);
+    host_.RepaintLive();
+}
+
+void LiveBoard::Clear(int32_t depth) {
+    const int32_t anchor = AnchorStack[depth];
+    const int32_t* o = PieceOffsets[PieceStack[depth]][OrientationStack[depth]];
+    synced_ = depth - 1;
+    const bool paint = synced_ < PaintDepth;
+    for (int j = 0; j < 5; ++j) {
+        BoardCells[anchor + o[j]] = 0;
+        if (paint) host_.PaintCell(anchor + o[j]);
+    }
+    if (paint) host_.RepaintLive();
+}

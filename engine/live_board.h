@@ -1,0 +1,105 @@
+// The live board: the one writer, during a search, of everything the host
+// may look at (BoardCells, the anchor, piece and orientation stacks,
+// PieceUsed and PlacementCount). Every search path places and removes its
+// pieces through it, so the rules of the live picture hold in one place:
+//  - the pieces of the first PaintDepth depths are painted as they come and go;
+//  - events are let through when a removal leaves fewer than MessageDepth
+//    pieces standing, often enough for Stop to feel immediate and rarely
+//    enough to cost nothing;
+//  - the grid and the stacks are brought up to date before every call of the
+//    host, and at the end of the search.
+// PieceUsed and PlacementCount follow every step. The grid and the stacks
+// are written only when the host is about to see them, from the path's own
+// record of its pieces (a PieceSource): the many placements deep in the tree
+// that are taken back before the next call never reach them.
+#pragma once
+
+#include <cstdint>
+
+#include "solver.h"
+
+constexpr int32_t PaintDepth = 3;
+constexpr int32_t MessageDepth = 6;
+
+// Where a search path keeps its pieces: the piece at each depth.
+class PieceSource {
+public:
+    virtual void Get(int32_t depth, int32_t& anchor, int32_t& piece, int32_t& orientation) const = 0;
+
+protected:
+    ~PieceSource() = default;
+};
+
+class LiveBoard {
+public:
+    explicit LiveBoard(SolveHost& host) : host_(host) {}
+
+    int32_t Depth() const { return depth_; }
+    // While it lives, `source` is the record of the pieces; when it ends, the
+    // grid and the stacks are brought up to date from it.
+    class Using {
+    public:
+        Using(LiveBoard& live, const PieceSource& source) : live_(live) { live_.source_ = &source; }
+        ~Using() {
+            live_.Sync();
+            live_.source_ = nullptr;
+        }
+        Using(const Using&) = delete;
+        Using& operator=(const Using&) = delete;
+
+    private:
+        LiveBoard& live_;
+    };
+
+    // `piece` is on, one depth deeper, as the source tells; counted.
+    void Place(int32_t piece) {
+        Replay(piece);
+        ++PlacementCount;
+    }
+    // The same without counting: a placement of a search made before.
+    void Replay(int32_t piece) {
+        ++depth_;
+        PieceUsed[piece] = true;
+        if (depth_ <= PaintDepth) PaintPlaced();
+    }
+    // A placement made off the board (see wide_boards.cpp): counted only.
+    static void CountOnly() { ++PlacementCount; }
+
+    // Takes the deepest piece, `piece`, off, and lets events through if few
+    // pieces stay.
+    void Remove(int32_t piece) {
+        const int32_t d = depth_--;
+        PieceUsed[piece] = false;
+        if (d <= synced_) Clear(d);
+        LetEventsThroughAt(depth_);
+    }
+
+    // The rule for events, for paths that keep their own depth as well.
+    void LetEventsThroughAt(int32_t depth) {
+        if (depth < MessageDepth) {
+            Sync();
+            host_.ProcessMessages();
+        }
+    }
+
+    // The grid holds a complete tiling: the host hears of it.
+    void ReportSolution() {
+        Sync();
+        host_.SolutionFound();
+    }
+
+    // Writes the pieces not yet in the grid and the stacks.
+    void Sync() {
+        if (synced_ < depth_) SyncPieces();
+    }
+
+private:
+    void SyncPieces();
+    void PaintPlaced();
+    void Clear(int32_t depth);
+
+    SolveHost& host_;
+    const PieceSource* source_ = nullptr;
+    int32_t depth_ = 0;
+    int32_t synced_ = 0;  // the grid and the stacks hold the pieces of depths 1 .. synced_
+};

@@ -1,0 +1,228 @@
+// The whole-board picture's tables, built once per search; see whole_board.h.
+#include "whole_board.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+WholeBoard<1> Board1;
+WholeBoard<2> Board2;
+WholeBoard<3> Board3;
+WholeBoard<4> Board4;
+
+int WholeBoardWords() {
+    if (BoardWidth < 3 || BoardWidth > MaxBoardSide) return 0;
+    for (int n = 1; n <= MaxWholeWords; ++n)
+        if ((BoardWidth + 1) * BoardHeight <= 64 * n) return n;
+    return 0;
+}
+
+template <int N>
+bool WholeBoard<N>::Prepare(const SlotTable& s, bool prune) {
+    Stride = BoardWidth + 1;
+    for (uint64_t& x : Occ.w) x = ~uint64_t{0};
+    int free = 0;
+    for (int k = 0; k < Cells; ++k) GridCell[k] = -1;
+    for (int r = 0; r < BoardHeight; ++r)
+        for (int c = 0; c < BoardWidth; ++c) {
+            const int g = r * RowStride + c + 1, k = r * Stride + c;
+            if (BoardCells[g] != 0) continue;
+            ++free;
+            GridCell[k] = static_cast<int16_t>(g);
+            Occ.w[k >> 6] &= ~(uint64_t{1} << (k & 63));
+        }
+    if (free != CountFreeSquares()) return false;
+    // an orientation's squares, in this board's rows and columns
+    int dRow[MaxSlots][5], dCol[MaxSlots][5];
+    if (!PrepareShapes(s, dRow, dCol)) return false;
+    PrepareLookups(s, dRow, dCol, prune);
+    PreparePlacements(s, dRow, dCol, prune);
+    if (prune) BuildCoverLists(s);
+    return true;
+}
+
+template <int N>
+bool WholeBoard<N>::PrepareShapes(const SlotTable& s, int dRow[][5], int dCol[][5]) {
+    for (int i = 0; i < s.SlotCount; ++i) {
+        Shape[i] = Bits<N>{};
+        bool ok = true;
+        const int32_t* o = PieceOffsets[s.SlotPiece[i]][s.SlotOrientation[i]];
+        ShapeNear[i] = 0;
+        for (int j = 0; j < 5; ++j) {
+            dRow[i][j] = (o[j] + 15) / RowStride;
+            dCol[i][j] = o[j] - dRow[i][j] * RowStride;
+            const int off = dRow[i][j] * Stride + dCol[i][j];
+            if (off < 0 || off >= Cells)
+                ok = false;
+            else
+                Shape[i].Set(off);
+            if (off >= 0 && off < 64) ShapeNear[i] |= uint64_t{1} << off;
+        }
+        if (!ok) Shape[i] = Bits<N>{};
+    }
+    // The two lookups stand in for the fit test only if they see every
+    // square; a pentomino's do, counted from its first square.
+    for (int i = 0; i < s.SlotCount; ++i)
+        for (int j = 1; j < 5; ++j) {
+            const int r = dRow[i][j], c = dCol[i][j];
+            const bool seen = r == 0 ? c >= 1 && c <= 4 : r >= 1 && r <= 4 && std::abs(c) <= 4 - r;
+            if (!seen) return false;
+        }
+    return true;
+}
+
+template <int N>
+void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune) {
+    // the cells of each orientation in the two lookup indexes
+    int nearNeed[MaxSlots], farNeed[MaxSlots];
+    for (int i = 0; i < s.SlotCount; ++i) {
+        nearNeed[i] = farNeed[i] = 0;
+        for (int j = 1; j < 5; ++j) {
+            const int r = dRow[i][j], c = dCol[i][j];
+            if (r == 0)
+                nearNeed[i] |= 1 << (c - 1);
+            else if (r == 1)
+                nearNeed[i] |= 1 << (4 + c + 3);
+            else
+                farNeed[i] |= 1 << (r == 2 ? c + 2 : r == 3 ? 5 + c + 1 : 8);
+        }
+    }
+    bool pocket[1 << NearIndexBits];
+    for (int taken = 0; taken < (1 << NearIndexBits); ++taken) pocket[taken] = prune && LeavesPocketRight(taken);
+    for (int index = 0; index < (1 << NearIndexBits); ++index) {
+        NearFree[index] = 0;
+        for (int i = 0; i < s.SlotCount; ++i)
+            if ((nearNeed[i] & index) == 0 && !pocket[index | nearNeed[i]]) NearFree[index] |= uint64_t{1} << i;
+    }
+    for (int index = 0; index < (1 << FarIndexBits); ++index) {
+        FarFree[index] = 0;
+        for (int i = 0; i < s.SlotCount; ++i)
+            if ((farNeed[i] & index) == 0) FarFree[index] |= uint64_t{1} << i;
+    }
+}
+
+template <int N>
+void WholeBoard<N>::PreparePlacements(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune) {
+    Bits<N> board;
+    for (int j = 0; j < N; ++j) board.w[j] = ~Occ.w[j];
+    const int end = BoardHeight * Stride;
+    for (int k = 0; k < Cells; ++k) {
+        Fits[k] = 0;
+        RingBeyond[k] = 0;
+        BoardNear[k] = board.Down(k).w[0];
+        Edge[k] = k + 64 < end ? ~uint64_t{0} << (64 - Stride) : 0;
+        if (GridCell[k] < 0) continue;
+        const int row = k / Stride, col = k % Stride;
+        for (int i = 0; i < s.SlotCount; ++i) {
+            Bits<N> m{};
+            bool on = true;
+            for (int j = 0; j < 5 && on; ++j) {
+                const int r = row + dRow[i][j], c = col + dCol[i][j];
+                on = r < BoardHeight && c >= 0 && c < BoardWidth && GridCell[r * Stride + c] >= 0;
+                if (on) m.Set(r * Stride + c);
+            }
+            if (!on) continue;
+            Fits[k] |= uint64_t{1} << i;
+            Place[k][i] = m;
+            if (prune) {
+                Bits<N> ring = m.Grow(board, Stride);
+                ring.Toggle(m);
+                Ring[k][i] = ring;
+                const Bits<N> beyond = ring.Down(k).Down(63);
+                if (beyond.Down(1).Empty()) {
+                    RingNear[k][i] = ring.Down(k).w[0];
+                } else {
+                    RingNear[k][i] = 0;
+                    RingBeyond[k] |= uint64_t{1} << i;
+                }
+            }
+        }
+    }
+}
+
+// Whether a placement leaves a pocket of one to four free squares in the
+// anchor's own row, `taken` being the cells of the NearFree index that
+// are taken once it is made: squares right of the piece, each with a
+// taken square below, between the piece and a taken square. The row above
+// is taken throughout, so nothing can ever fill such a pocket. Only cells
+// in the index are looked at, so the answer holds wherever it is read.
+template <int N>
+bool WholeBoard<N>::LeavesPocketRight(int taken) {
+    auto rowTaken = [&](int dc) { return dc == 0 || (taken >> (dc - 1) & 1); };  // 0 <= dc <= 4
+    auto belowTaken = [&](int dc) { return (taken >> (4 + dc + 3) & 1) != 0; };  // -3 <= dc <= 3
+    for (int a = 1; a <= 3; ++a) {
+        if (rowTaken(a) || !rowTaken(a - 1)) continue;
+        int b = a;
+        while (b < 3 && !rowTaken(b + 1)) ++b;
+        if (!rowTaken(b + 1)) continue;  // runs on past the cells looked at
+        bool closed = true;
+        for (int dc = a; dc <= b; ++dc) closed &= belowTaken(dc);
+        if (closed) return true;
+    }
+    return false;
+}
+
+template <int N>
+void WholeBoard<N>::BuildCoverLists(const SlotTable& s) {
+    int free = 0;
+    for (int k = 0; k < Cells; ++k) Rank[k] = static_cast<int8_t>(GridCell[k] >= 0 && free < MaxFree ? free++ : -1);
+    // Calls f(rank, direction, piece, anchor, mask) for every square of
+    // every placement that touches only one other square of its piece,
+    // latest anchor first: the search for a cover stops at the first
+    // placement that lies before the current anchor, see DeadEndCoverable.
+    auto forEachCover = [&](auto&& f) {
+        for (int a = Cells - 1; a >= 0; --a)
+            for (uint64_t sl = Fits[a]; sl != 0; sl &= sl - 1) {
+                const int i = std::countr_zero(sl);
+                const Bits<N>& m = Place[a][i];
+                for (int x = 0; x < N; ++x)
+                    for (uint64_t bits = m.w[x]; bits != 0; bits &= bits - 1) {
+                        const int c = x * 64 + std::countr_zero(bits);
+                        if (Rank[c] < 0) continue;
+                        int touched = 0, dir = -1;
+                        for (int e = 0; e < 4; ++e) {
+                            const int n = c + Step(e);
+                            if (n >= 0 && n < Cells && m.Test(n)) ++touched, dir = e;
+                        }
+                        if (touched == 1) f(Rank[c], dir, s.SlotPiece[i], a, m);
+                    }
+            }
+    };
+    uint16_t count[MaxFree][4][PieceCount + 1] = {};
+    forEachCover([&](int r, int d, int p, int, const Bits<N>&) { ++count[r][d][p]; });
+    int covers = 0;
+    for (int r = 0; r < MaxFree; ++r)
+        for (int d = 0; d < 4; ++d) {
+            CoverPieces[r][d] = 0;
+            CoverBegin[r][d][0] = static_cast<uint16_t>(covers);
+            for (int p = 1; p <= PieceCount; ++p) {
+                CoverBegin[r][d][p] = static_cast<uint16_t>(covers);
+                covers = std::min(covers + count[r][d][p], MaxCover);
+                if (count[r][d][p] != 0) CoverPieces[r][d] |= 1u << p;
+            }
+            CoverBegin[r][d][PieceCount + 1] = static_cast<uint16_t>(covers);
+        }
+    uint16_t next[MaxFree][4][PieceCount + 1];
+    for (int r = 0; r < MaxFree; ++r)
+        for (int d = 0; d < 4; ++d)
+            for (int p = 1; p <= PieceCount; ++p) next[r][d][p] = CoverBegin[r][d][p];
+    forEachCover([&](int r, int d, int p, int a, const Bits<N>& m) {
+        const int j = next[r][d][p];
+        if (j >= CoverBegin[r][d][p + 1]) return;
+        next[r][d][p] = static_cast<uint16_t>(j + 1);
+        CoverPiece[j] = static_cast<int8_t>(p);
+        CoverLow[j] = static_cast<int16_t>(a);
+        Cover[j] = m;
+    });
+    for (auto& w : Witness) w[0] = w[1] = w[2] = w[3] = 0;
+    if (covers == 0) CoverPiece[0] = 0;
+}
+
+// The free square c has one free neighbour, in direction dir: whether
+// some placement of a piece in `pieces` (bit p) that fits still covers it.
+// Every cell before the anchor k is taken, so a placement whose first
+// cell lies there cannot fit, nor can any after it in its list.
+
+template struct WholeBoard<1>;
+template struct WholeBoard<2>;
+template struct WholeBoard<3>;
+template struct WholeBoard<4>;

@@ -1,0 +1,222 @@
+// The whole-board picture: boards whose bounding box, with one wall column
+// to its right, fits in 64 * N bits (every catalogue board does) are searched
+// on a picture of the board alone, held whole in N words. This file holds
+// the picture and the tables built for it per search, and the pruning checks
+// the walk (whole_walk.cpp) makes on it.
+//
+// One bit per cell of the board's own rows (stride width + 1), set when the
+// cell is not free. The wall column and everything after the last row stay
+// set, so a shift by one column or one row never carries a free square
+// across an edge, and a flood fill is a few shifts and ANDs over the whole
+// board.
+//
+// Every placement the board allows is precomputed per anchor as a mask; one
+// that would touch a blocked square or leave the board is never listed. The
+// fit test is then one AND per word, the first free square a count of
+// trailing zeros, and a step touches no table but its anchor's.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+#include "bits.h"
+#include "pockets.h"
+#include "slot_table.h"
+
+// The slot lookups by the cells near the anchor (see NearFree, FarFree).
+constexpr int NearIndexBits = 11;
+constexpr int FarIndexBits = 9;
+// The largest board side the picture takes, in words.
+constexpr int MaxWholeWords = 4;
+
+// Free squares of a board that can still be covered: every one must be
+// covered by one of twelve pieces.
+constexpr int MaxFree = 5 * PieceCount;
+constexpr int MaxCover = MaxFree * MaxSlots * 5;
+
+template <int N>
+struct WholeBoard {
+    static constexpr int Cells = 64 * N;
+    int Stride = 0;
+    Bits<N> Occ;
+    int16_t GridCell[Cells];
+    int8_t Rank[Cells];  // pruned search: a free square's number in reading order, or -1
+    // Cover[CoverBegin[r][d][p] .. CoverBegin[r][d][p + 1]): the placements of
+    // piece p that cover the square of rank r and, of its four neighbours,
+    // only the one in direction d (right, left, down, up). A square whose only
+    // free neighbour lies in direction d can be covered by those alone.
+    // Witness holds the one found last time for each square and direction:
+    // the board changes a little per step, so it mostly still fits.
+    uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
+    Bits<N> Cover[MaxCover];
+    int8_t CoverPiece[MaxCover];
+    int16_t CoverLow[MaxCover];  // the placement's first cell; each list runs from the last first cell back
+    uint16_t Witness[MaxFree][4];
+    uint32_t CoverPieces[MaxFree][4];  // bit p: piece p has such placements
+    // By cell: the slots whose placement with its anchor there lies on the
+    // board's squares, and those placements.
+    uint64_t Fits[Cells];
+    Bits<N> Place[Cells][MaxSlots];
+    Bits<N> Ring[Cells][MaxSlots];  // the board's squares next to that placement (pruned search only)
+    // each orientation with its anchor at bit 0; empty, which no pocket is,
+    // for one whose squares do not all fit the picture
+    Bits<N> Shape[MaxSlots];
+    // Indexed by the four cells right of the anchor (bits 0..3) and the seven
+    // below it from three columns left to three right (bits 4..10): the slots
+    // none of whose squares there is taken. Most orientations that do not fit
+    // fail on one of those cells, so one lookup removes them all.
+    uint64_t NearFree[1 << NearIndexBits];
+    // The same for the cells two to four rows below the anchor that a piece
+    // can reach: five in the second row, three in the third, one in the
+    // fourth. A pentomino's squares lie within four steps of its anchor, so
+    // the two lookups leave exactly the orientations that fit.
+    uint64_t FarFree[1 << FarIndexBits];
+
+    // The 64 cells from each anchor on, as one word: the board's squares
+    // there, the ring of each placement (RingNear; its own flag when the ring
+    // reaches past those 64 cells), and the cells whose neighbour above or to
+    // the right lies past them while the board goes on (Edge). Most checks
+    // are settled in this word alone, see StaysCoverable.
+    uint64_t BoardNear[Cells];
+    uint64_t Edge[Cells];
+    uint64_t RingNear[Cells][MaxSlots];
+    uint64_t RingBeyond[Cells];    // bit i: the ring of slot i does not fit in the word
+    uint64_t ShapeNear[MaxSlots];  // each orientation as one word, 0 if it does not fit
+
+    // The lookup index for the anchor k. Needs 4 <= Stride, and Stride <= 60
+    // so that both rows lie within one 64-bit read.
+    int NearIndex(const Bits<N>& occ, int k) const {
+        const uint64_t x = occ.At(k);
+        return static_cast<int>((x >> 1 & 15) | (x >> (Stride - 3) & 127) << 4);
+    }
+    // Needs Stride <= 30, so that the three rows lie within one read.
+    int FarIndex(const Bits<N>& occ, int k) const {
+        const int first = k + 2 * Stride - 2;
+        const uint64_t x = first < Cells ? occ.At(first) : 0;
+        return static_cast<int>((x & 31) | (x >> (Stride + 1) & 7) << 5 | (x >> (2 * Stride + 2) & 1) << 8);
+    }
+
+    // With the grid's board in width x height; false when the grid holds a
+    // free square outside the box, which this picture could not show, or an
+    // orientation has a square the slot lookups do not see.
+
+    // With the grid's board in width x height; false when the grid holds a
+    // free square outside the box, which this picture could not show, or an
+    // orientation has a square the slot lookups do not see.
+    bool Prepare(const SlotTable& s, bool prune);
+
+    bool DeadEndCoverable(const Bits<N>& occ, int k, int c, int dir, uint32_t pieces) {
+        const int r = Rank[c];
+        if (r < 0) return true;
+        const int w = Witness[r][dir];
+        if ((pieces >> CoverPiece[w] & 1) && Cover[w].Test(c) && Cover[w].Disjoint(occ)) return true;
+        for (pieces &= CoverPieces[r][dir]; pieces != 0; pieces &= pieces - 1) {
+            const int p = std::countr_zero(pieces);
+            for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end && CoverLow[j] >= k; ++j)
+                if (Cover[j].Disjoint(occ)) {
+                    Witness[r][dir] = static_cast<uint16_t>(j);
+                    return true;
+                }
+        }
+        return false;
+    }
+
+    // With placement (anchor k, slot i) just taken into `occ`: false when
+    // the board can no longer be covered by the pieces left (their slots
+    // `others`), judged by the squares around the piece.
+    //
+    // Before the placement every region of free squares was a multiple of
+    // five in size; only the region the piece went into can have changed, by
+    // splitting into the parts the ring around the piece touches. Each part
+    // is flooded from a ring square until it has reached all the ring squares
+    // still unaccounted for (then it is the last part, a multiple of five by
+    // counting) or stops growing (then it is counted; a part of five must be
+    // the shape of a piece left).
+    //
+    // The flood is first made in the 64 cells from the anchor on, where a
+    // step is a few shifts of one word: every cell before the anchor is
+    // taken, and the ring mostly lies within them. Only when a part reaches
+    // the cells whose neighbours lie past the word is the check made again
+    // on the whole board.
+    //
+    // Before that, every free square next to the piece that has become a dead
+    // end (one free neighbour) must still be covered by some placement of a
+    // piece left that fits.
+    bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others, uint32_t pieces) {
+        if (!(RingBeyond[k] >> i & 1)) {
+            const uint64_t free = ~occ.At(k) & BoardNear[k];
+            const uint64_t edge = Edge[k];
+            const int stride = Stride;
+            uint64_t seeds = RingNear[k][i] & free;
+            // free neighbours to the right, left, below and above
+            const uint64_t right = free >> 1, left = free << 1, down = free >> stride, up = free << stride;
+            const uint64_t two = (right & left) | (down & up) | ((right | left) & (down | up));
+            for (uint64_t dead = seeds & ~two & ~edge; dead != 0; dead &= dead - 1) {
+                const int j = std::countr_zero(dead);
+                const uint64_t bit = uint64_t{1} << j;
+                const int dir = right & bit ? 0 : left & bit ? 1 : down & bit ? 2 : up & bit ? 3 : -1;
+                if (dir < 0 || !DeadEndCoverable(occ, k, k + j, dir, pieces)) return false;
+            }
+            while (seeds != 0) {
+                uint64_t part = seeds & (~seeds + 1);
+                for (;;) {
+                    // free + part carries each part cell along its run of free
+                    // cells to the right, so a run is crossed in one step
+                    const uint64_t grown =
+                        (part | ((free + part) ^ free) | part >> 1 | part << stride | part >> stride) & free;
+                    if ((seeds & ~grown) == 0) return true;
+                    if (grown & edge) return StaysCoverableWhole(occ, k, i, others);
+                    if (grown == part) break;
+                    part = grown;
+                }
+                const int size = std::popcount(part);
+                if (!PocketCanBeFilled(size, [&] { return PocketFitsNear(part, others); })) return false;
+                seeds &= ~part;
+            }
+            return true;
+        }
+        return StaysCoverableWhole(occ, k, i, others);
+    }
+
+    bool PocketFitsNear(uint64_t pocket, uint64_t slots) const {
+        return ShapeAmong(pocket >> std::countr_zero(pocket), slots, ShapeNear);
+    }
+
+    bool StaysCoverableWhole(const Bits<N>& occ, int k, int i, uint64_t others) const {
+        Bits<N> free, seeds;
+        for (int j = 0; j < N; ++j) free.w[j] = ~occ.w[j], seeds.w[j] = Ring[k][i].w[j] & free.w[j];
+        while (!seeds.Empty()) {
+            Bits<N> part = Bits<N>::Single(seeds.Lowest());
+            for (;;) {
+                const Bits<N> grown = part.Grow(free, Stride);
+                if (seeds.Within(grown)) return true;
+                if (grown == part) break;
+                part = grown;
+            }
+            if (!PocketCanBeFilled(part.Count(), [&] { return PocketFits(part, others); })) return false;
+            for (int j = 0; j < N; ++j) seeds.w[j] &= ~part.w[j];
+        }
+        return true;
+    }
+
+    bool PocketFits(const Bits<N>& pocket, uint64_t slots) const {
+        return ShapeAmong(pocket.Down(pocket.Lowest()), slots, Shape);
+    }
+
+private:
+    bool PrepareShapes(const SlotTable& s, int dRow[][5], int dCol[][5]);
+    void PrepareLookups(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
+    void PreparePlacements(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
+    static bool LeavesPocketRight(int taken);
+    int Step(int d) const { return d == 0 ? 1 : d == 1 ? -1 : d == 2 ? Stride : -Stride; }
+    void BuildCoverLists(const SlotTable& s);
+};
+
+// The words of whole-board picture the board in the grid needs: 1 to
+// MaxWholeWords, or 0 when it takes none.
+int WholeBoardWords();
+
+extern WholeBoard<1> Board1;
+extern WholeBoard<2> Board2;
+extern WholeBoard<3> Board3;
+extern WholeBoard<4> Board4;

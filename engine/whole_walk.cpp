@@ -1,0 +1,216 @@
+// The walk on a whole-board picture; see whole_walk.h.
+#include "whole_walk.h"
+
+#include "dead_positions.h"
+#include "whole_board.h"
+#include "wide_boards.h"
+
+namespace {
+
+// The state of one walk. Positions are remembered as dead on boards of up
+// to two words, where the taken squares fit the table's entries.
+template <int N, bool Prune, bool Collect>
+struct WholeWalk final : PieceSource {
+    static constexpr bool Remember = Prune && N <= 2;
+
+    LiveBoard& live;
+    const SlotTable& s;
+    WholeBoard<N>& b;
+    TransposedTilings* kept;
+    int8_t SlotStack[PieceCount + 1] = {};
+    int16_t CellStack[PieceCount + 1] = {};
+    uint64_t CandidateStack[PieceCount + 1] = {};  // the slots left to try at each depth's anchor
+    int64_t foundBefore[PieceCount + 1] = {};      // `found` when the piece at each depth was placed
+
+    WholeWalk(LiveBoard& l, const SlotTable& slots, WholeBoard<N>& board, TransposedTilings* k)
+        : live(l), s(slots), b(board), kept(k) {}
+
+    void Get(int32_t depth, int32_t& anchor, int32_t& piece, int32_t& orientation) const override {
+        anchor = b.GridCell[CellStack[depth]];
+        piece = s.SlotPiece[SlotStack[depth]];
+        orientation = s.SlotOrientation[SlotStack[depth]];
+    }
+
+    // Keeps the tiling of `Depth` pieces on the stacks; false when it cannot
+    // be kept.
+    bool Keep(int32_t Depth) {
+        int16_t cells[PieceCount];
+        int8_t slots[PieceCount];
+        for (int d = 1; d <= Depth; ++d) cells[d - 1] = b.GridCell[CellStack[d]], slots[d - 1] = SlotStack[d];
+        return kept->Add(cells, slots, Depth);
+    }
+
+    // The first slot among `candidates` whose placement at `k` fits and keeps
+    // the rules of a pruned walk, taken into `occ`; -1 if none. The slots
+    // after it stay in `candidates`.
+    int TryCandidates(Bits<N>& occ, int k, uint64_t& candidates, uint64_t available, uint32_t pieces) {
+        const Bits<N>* place = b.Place[k];
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const int i = std::countr_zero(candidates);
+            occ.Toggle(place[i]);
+            const uint32_t left = pieces & ~(1u << s.SlotPiece[i]);
+            if constexpr (Remember) {
+                // The position this placement leads to is looked up in the
+                // table first thing after it; the check below takes long
+                // enough to bring its entry into the cache meanwhile.
+                __builtin_prefetch(&WholeDead.Slot(occ, left));
+            }
+            if constexpr (Prune) {
+                if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]], left)) {
+                    occ.Toggle(place[i]);
+                    continue;
+                }
+            }
+            candidates &= candidates - 1;
+            return i;
+        }
+        return -1;
+    }
+
+    void Run();
+};
+
+// One placement, solution or removal per turn of the loop, StopRequested
+// tested before each.
+template <int N, bool Prune, bool Collect>
+void WholeWalk<N, Prune, Collect>::Run() {
+    const LiveBoard::Using using_(live, *this);
+    int32_t Depth = 0;
+    int64_t found = 0;                  // solutions reported so far
+    uint64_t available = s.AllSlots();  // the slots of the pieces not on the board
+    Bits<N> occ = b.Occ;
+    uint32_t pieces = 0;  // bit p: piece p is off the board and has orientations
+    for (int p = 1; p <= PieceCount; ++p)
+        if (s.PieceSlots[p] != 0) pieces |= 1u << p;
+    // The anchor and the slots still to try there. After a removal both are
+    // taken back from the stack: the grid is again as it was when the anchor
+    // was first reached.
+    int k = -1;
+    uint64_t candidates = 0;
+    bool fresh = true;
+    while (!StopRequested) {
+        if (fresh) {
+            // Every cell before the first free one is taken, so a placement
+            // there is the first square of its piece.
+            k = occ.LowestClear();
+            if (k >= 0)
+                candidates = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
+            if (Remember && k >= 0 && Depth > 0 && std::popcount(pieces) >= MinRemembered &&
+                WholeDead.IsDead(occ, pieces))
+                candidates = 0;
+        }
+        int slot = -1;
+        if (k < 0) {
+            ++found;
+            if constexpr (Collect) {
+                if (!Keep(Depth)) {
+                    kept->Failed = true;
+                    break;
+                }
+            } else {
+                live.ReportSolution();
+            }
+        } else {
+            slot = TryCandidates(occ, k, candidates, available, pieces);
+            if (Remember && slot < 0 && Depth > 0 && found == foundBefore[Depth] &&
+                std::popcount(pieces) >= MinRemembered)
+                WholeDead.MarkDead(occ, pieces);
+        }
+
+        if (slot >= 0) {
+            const int32_t Piece = s.SlotPiece[slot];
+            if constexpr (Collect) {
+                if (Depth == 0) kept->FirstCell = b.GridCell[k], kept->FirstDone = slot;
+            }
+            available &= ~s.PieceSlots[Piece];
+            pieces &= ~(1u << Piece);
+            ++Depth;
+            foundBefore[Depth] = found;
+            SlotStack[Depth] = static_cast<int8_t>(slot);
+            CellStack[Depth] = static_cast<int16_t>(k);
+            CandidateStack[Depth] = candidates;
+            fresh = true;
+            if constexpr (Collect)
+                LiveBoard::CountOnly();
+            else
+                live.Place(Piece);
+        } else if (Depth <= 0) {
+            if constexpr (Collect) {
+                kept->Exhausted = true;
+                break;
+            }
+            StopRequested = true;
+        } else {
+            slot = SlotStack[Depth];
+            const int32_t Piece = s.SlotPiece[slot];
+            occ.Toggle(b.Place[CellStack[Depth]][slot]);
+            available |= s.PieceSlots[Piece];
+            pieces |= 1u << Piece;
+            // the trial at this anchor resumes with the next orientation
+            k = CellStack[Depth];
+            candidates = CandidateStack[Depth];
+            fresh = false;
+            --Depth;
+            if constexpr (Collect) {
+                if (Depth == 0) kept->FirstDone = slot + 1;
+                live.LetEventsThroughAt(Depth);
+            } else {
+                live.Remove(Piece);
+            }
+        }
+    }
+}
+
+template <int N, bool Prune, bool Collect>
+void Walk(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, TransposedTilings* kept) {
+    WholeWalk<N, Prune, Collect>(live, s, b, kept).Run();
+}
+
+template <bool Prune, bool Collect>
+void WalkWords(LiveBoard& live, const SlotTable& s, int words, TransposedTilings* kept) {
+    // The dead-position table takes boards of up to two words.
+    if (Prune && words <= 2) WholeDead.Clear();
+    switch (words) {
+        case 1:
+            return Walk<1, Prune, Collect>(live, s, Board1, kept);
+        case 2:
+            return Walk<2, Prune, Collect>(live, s, Board2, kept);
+        case 3:
+            return Walk<3, Prune, Collect>(live, s, Board3, kept);
+        default:
+            return Walk<4, Prune, Collect>(live, s, Board4, kept);
+    }
+}
+
+bool Prepare(const SlotTable& s, int words, bool prune) {
+    switch (words) {
+        case 1:
+            return Board1.Prepare(s, prune);
+        case 2:
+            return Board2.Prepare(s, prune);
+        case 3:
+            return Board3.Prepare(s, prune);
+        case 4:
+            return Board4.Prepare(s, prune);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool TryWholeBoard(LiveBoard& live, const SlotTable& slots, bool prune) {
+    const int words = WholeBoardWords();
+    if (!Prepare(slots, words, prune)) return false;
+    if (prune)
+        WalkWords<true, false>(live, slots, words, nullptr);
+    else
+        WalkWords<false, false>(live, slots, words, nullptr);
+    return true;
+}
+
+bool PrepareWholeBoard(const SlotTable& slots, int words, bool prune) { return Prepare(slots, words, prune); }
+
+void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, TransposedTilings& kept) {
+    WalkWords<true, true>(live, slots, words, &kept);
+}
