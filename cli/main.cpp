@@ -142,14 +142,21 @@ public:
         const auto now = Clock::now();
         if (now - lastShown_ < std::chrono::milliseconds(200)) return;
         lastShown_ = now;
-        std::fprintf(stderr, "\r%d solutions, %lld placements, %.1f s, about %.0f%% done   ", SolutionCount,
-                     static_cast<long long>(PlacementCount), Seconds(now - started), 100 * EstimateDone(3));
+        // A wide board's tilings are all found first, then reported: while
+        // they are found the stacks stay empty and say nothing of the share done.
+        if (CollectingTilings)
+            std::fprintf(stderr, "\r%lld tilings found, %lld placements, %.1f s, to be reported when all are found   ",
+                         static_cast<long long>(CollectedTilings), static_cast<long long>(PlacementCount),
+                         Seconds(now - started));
+        else
+            std::fprintf(stderr, "\r%d solutions, %lld placements, %.1f s, about %.0f%% done   ", SolutionCount,
+                         static_cast<long long>(PlacementCount), Seconds(now - started), 100 * EstimateDone(3));
         std::fflush(stderr);
         shown_ = true;
     }
 
     void CloseSolutionFile() override {
-        if (shown_) std::fprintf(stderr, "\r%70s\r", "");
+        if (shown_) std::fprintf(stderr, "\r%100s\r", "");
         if (file) file->Close();
     }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -229,6 +230,46 @@ TEST_F(SearchModes, StopWhileAWideBoardIsSearchedEndsAtOnce) {
     EXPECT_EQ(SolutionCount, 0);
     EXPECT_TRUE(StopRequested);
     for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+}
+
+// Stop while a wide board's tilings are still being collected: the tilings
+// whose place in the order is settled already are reported as usual, so the
+// solutions file is a beginning of the full one, and the rest are counted as
+// withheld. Stopped at once, nothing is settled yet.
+TEST_F(SearchModes, StopWhileAWideBoardIsCollectedReportsABeginningOfTheFile) {
+    struct StopHost : RecordingHost {
+        int64_t stopAt = -1, calls = 0;
+        void ProcessMessages() override {
+            if (CollectingTilings && ++calls == stopAt) StopRequested = true;
+        }
+    };
+    SetRectangle(10, 6);
+    AnalyseSymmetry();
+    StopHost full;
+    Solve(full);
+    ASSERT_EQ(SolutionCount, 2339);
+    EXPECT_EQ(WithheldTilings, 0);
+    const int64_t allCalls = full.calls;
+    size_t longest = 0;
+    for (int64_t stopAt : {int64_t{1}, allCalls / 4, allCalls / 2, allCalls - 1}) {
+        SCOPED_TRACE("stopped at events call " + std::to_string(stopAt) + " of " + std::to_string(allCalls));
+        SetRectangle(10, 6);
+        AnalyseSymmetry();
+        StopHost host;
+        host.stopAt = stopAt;
+        Solve(host);
+        EXPECT_TRUE(StopRequested);
+        ASSERT_LE(host.blocks.size(), full.blocks.size());
+        EXPECT_TRUE(std::equal(host.blocks.begin(), host.blocks.end(), full.blocks.begin()));
+        EXPECT_EQ(SolutionCount + WithheldTilings, CollectedTilings);
+        EXPECT_LE(CollectedTilings, 2339);
+        if (stopAt == 1) {
+            EXPECT_EQ(SolutionCount, 0);
+        }
+        longest = std::max(longest, host.blocks.size());
+        for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+    }
+    EXPECT_GT(longest, 0u) << "no stop reported anything";
 }
 
 // Boards that no set of the pieces can cover end with "Ready" without a
