@@ -9,6 +9,17 @@
 
 __extension__ typedef unsigned __int128 Bits128;
 
+// The number of set bits. The build does not assume the population count
+// instruction (the program is to run on any x86-64), and without it
+// std::popcount is a call into the compiler's support library; these few
+// inline operations are quicker in the search's inner loops.
+constexpr int PopCount(uint64_t x) {
+    x = x - (x >> 1 & 0x5555555555555555ull);
+    x = (x & 0x3333333333333333ull) + (x >> 2 & 0x3333333333333333ull);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+    return static_cast<int>(x * 0x0101010101010101ull >> 56);
+}
+
 template <int N>
 struct Bits {
     uint64_t w[N];
@@ -39,7 +50,7 @@ struct Bits {
     }
     int Count() const {
         int n = 0;
-        for (int i = 0; i < N; ++i) n += std::popcount(w[i]);
+        for (int i = 0; i < N; ++i) n += PopCount(w[i]);
         return n;
     }
     // index of the lowest set bit, -1 if none

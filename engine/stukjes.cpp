@@ -1,6 +1,7 @@
 #include "stukjes.h"
 
 #include <algorithm>
+#include <iterator>
 
 int32_t BoardCells[GridCells];
 int32_t BoardWidth;
@@ -108,110 +109,124 @@ void InitPieces() {
 
 namespace {
 
-void ApplyShapeCode(int code) {
-    switch (code) {
-        case -1:  // Large hook
-            for (int r = 3; r <= 8; ++r)
-                for (int c = 0; c <= 3; ++c) Block(r, c);
-            break;
-        case -2:  // Holy cross
-            for (int r = 0; r <= 15; ++r) {
-                if (r >= 5 && r <= 7) continue;
-                for (int k = 1; k <= 3; ++k) {
-                    Block(r, k - 1);
-                    Block(r, 9 - k);
-                }
-            }
-            Block(0, 3);
-            Block(0, 5);
-            Block(14, 3);
-            Block(14, 5);
-            Block(15, 3);
-            Block(15, 5);
-            break;
-        case -3:  // Rhomb
-            for (int r = 0; r <= 3; ++r)
-                for (int c = 0; c <= 3 - r; ++c) {
-                    Block(r, c);
-                    Block(r, 9 - c);
-                    Block(9 - r, c);
-                    Block(9 - r, 9 - c);
-                }
-            break;
-        case -4:  // Sloping haert
-            for (int r = 0; r <= 3; ++r)
-                for (int c = 0; c <= 3; ++c) Block(r, c);
-            Block(0, 4);
-            Block(0, 8);
-            Block(4, 0);
-            Block(8, 0);
-            Block(8, 8);
-            break;
-        case -5:  // short mill
-            for (int a = 0; a <= 4; ++a)
-                for (int b = 0; b <= 1; ++b) {
-                    Block(b, a);
-                    Block(9 - b, 9 - a);
-                    Block(a, 9 - b);
-                    Block(9 - a, b);
-                }
-            break;
-        case -6:  // Sloping thing
-            for (int a = 0; a <= 1; ++a)
-                for (int b = 0; b <= 1; ++b) {
-                    Block(b, a);
-                    Block(9 - b, 9 - a);
-                    Block(a, 9 - b);
-                    Block(9 - a, b);
-                }
-            for (int a = 5; a <= 7; ++a)
-                for (int b = 0; b <= 1; ++b) {
-                    Block(b, a);
-                    Block(9 - b, 9 - a);
-                    Block(a, b);
-                    Block(9 - a, 9 - b);
-                }
-            break;
-        case -7:  // Sloping rectangle
-            for (int r = 0; r <= 2; ++r)
-                for (int c = 0; c <= 2 - r; ++c) {
-                    Block(r, c);
-                    Block(11 - r, 11 - c);
-                }
-            for (int r = 0; r <= 7; ++r)
-                for (int c = 0; c <= 7 - r; ++c) {
-                    Block(r, 11 - c);
-                    Block(11 - r, c);
-                }
-            break;
-        case -8:  // Rhomp missing corner: row 10 lies below the board, blocked already
-            for (int r = 0; r <= 4; ++r)
-                for (int c = 0; c <= 4 - r; ++c) {
-                    Block(r, c);
-                    Block(r, 10 - c);
-                    Block(10 - r, c);
-                    Block(10 - r, 10 - c);
-                }
-            break;
-        case -9:  // Halter
-            for (int r = 4; r <= 5; ++r)
-                for (int c : {0, 1, 3, 5, 6}) Block(r, c);
-            break;
-        case -10:  // House
-            for (int r = 0; r <= 2; ++r)
-                for (int c = 0; c <= 2 - r; ++c) {
-                    Block(r, c);
-                    Block(r, 7 - c);
-                }
-            break;
-        case -11:  // Staircase
-            for (int k = 0; k <= 3; ++k)
-                for (int r = 2 * k; r <= 2 * k + 1; ++r)
-                    for (int c = 2 + 2 * k; c <= 9; ++c) Block(r, c);
-            break;
-        default:
-            break;
+void BlockLargeHook() {
+    for (int r = 3; r <= 8; ++r)
+        for (int c = 0; c <= 3; ++c) Block(r, c);
+}
+
+void BlockHolyCross() {
+    for (int r = 0; r <= 15; ++r) {
+        if (r >= 5 && r <= 7) continue;
+        for (int k = 1; k <= 3; ++k) {
+            Block(r, k - 1);
+            Block(r, 9 - k);
+        }
     }
+    Block(0, 3);
+    Block(0, 5);
+    Block(14, 3);
+    Block(14, 5);
+    Block(15, 3);
+    Block(15, 5);
+}
+
+void BlockRhomb() {
+    for (int r = 0; r <= 3; ++r)
+        for (int c = 0; c <= 3 - r; ++c) {
+            Block(r, c);
+            Block(r, 9 - c);
+            Block(9 - r, c);
+            Block(9 - r, 9 - c);
+        }
+}
+
+void BlockSlopingHaert() {
+    for (int r = 0; r <= 3; ++r)
+        for (int c = 0; c <= 3; ++c) Block(r, c);
+    Block(0, 4);
+    Block(0, 8);
+    Block(4, 0);
+    Block(8, 0);
+    Block(8, 8);
+}
+
+void BlockShortMill() {
+    for (int a = 0; a <= 4; ++a)
+        for (int b = 0; b <= 1; ++b) {
+            Block(b, a);
+            Block(9 - b, 9 - a);
+            Block(a, 9 - b);
+            Block(9 - a, b);
+        }
+}
+
+void BlockSlopingThing() {
+    for (int a = 0; a <= 1; ++a)
+        for (int b = 0; b <= 1; ++b) {
+            Block(b, a);
+            Block(9 - b, 9 - a);
+            Block(a, 9 - b);
+            Block(9 - a, b);
+        }
+    for (int a = 5; a <= 7; ++a)
+        for (int b = 0; b <= 1; ++b) {
+            Block(b, a);
+            Block(9 - b, 9 - a);
+            Block(a, b);
+            Block(9 - a, 9 - b);
+        }
+}
+
+void BlockSlopingRectangle() {
+    for (int r = 0; r <= 2; ++r)
+        for (int c = 0; c <= 2 - r; ++c) {
+            Block(r, c);
+            Block(11 - r, 11 - c);
+        }
+    for (int r = 0; r <= 7; ++r)
+        for (int c = 0; c <= 7 - r; ++c) {
+            Block(r, 11 - c);
+            Block(11 - r, c);
+        }
+}
+
+// Row 10 lies below the board, blocked already.
+void BlockRhompMissingCorner() {
+    for (int r = 0; r <= 4; ++r)
+        for (int c = 0; c <= 4 - r; ++c) {
+            Block(r, c);
+            Block(r, 10 - c);
+            Block(10 - r, c);
+            Block(10 - r, 10 - c);
+        }
+}
+
+void BlockHalter() {
+    for (int r = 4; r <= 5; ++r)
+        for (int c : {0, 1, 3, 5, 6}) Block(r, c);
+}
+
+void BlockHouse() {
+    for (int r = 0; r <= 2; ++r)
+        for (int c = 0; c <= 2 - r; ++c) {
+            Block(r, c);
+            Block(r, 7 - c);
+        }
+}
+
+void BlockStaircase() {
+    for (int k = 0; k <= 3; ++k)
+        for (int r = 2 * k; r <= 2 * k + 1; ++r)
+            for (int c = 2 + 2 * k; c <= 9; ++c) Block(r, c);
+}
+
+// The fixed figures' blocked squares, by shape code -1, -2, ...
+void (*const Figures[])() = {
+    BlockLargeHook,        BlockHolyCross,          BlockRhomb,  BlockSlopingHaert, BlockShortMill, BlockSlopingThing,
+    BlockSlopingRectangle, BlockRhompMissingCorner, BlockHalter, BlockHouse,        BlockStaircase};
+
+void ApplyShapeCode(int code) {
+    if (code <= -1 && code >= -static_cast<int>(std::size(Figures))) Figures[-code - 1]();
 }
 
 }  // namespace

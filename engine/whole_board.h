@@ -142,7 +142,9 @@ struct WholeBoard {
     // Before that, every free square next to the piece that has become a dead
     // end (one free neighbour) must still be covered by some placement of a
     // piece left that fits.
-    bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others, uint32_t pieces) {
+    // Inlined into the walk, its one caller: the word-sized check is the
+    // walk's inner loop. The check on the whole board is rare and stays out.
+    [[gnu::always_inline]] bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others, uint32_t pieces) {
         if (!(RingBeyond[k] >> i & 1)) {
             const uint64_t free = ~occ.At(k) & BoardNear[k];
             const uint64_t edge = Edge[k];
@@ -169,7 +171,7 @@ struct WholeBoard {
                     if (grown == part) break;
                     part = grown;
                 }
-                const int size = std::popcount(part);
+                const int size = PopCount(part);
                 if (!PocketCanBeFilled(size, [&] { return PocketFitsNear(part, others); })) return false;
                 seeds &= ~part;
             }
@@ -182,7 +184,7 @@ struct WholeBoard {
         return ShapeAmong(pocket >> std::countr_zero(pocket), slots, ShapeNear);
     }
 
-    bool StaysCoverableWhole(const Bits<N>& occ, int k, int i, uint64_t others) const {
+    [[gnu::noinline]] bool StaysCoverableWhole(const Bits<N>& occ, int k, int i, uint64_t others) const {
         Bits<N> free, seeds;
         for (int j = 0; j < N; ++j) free.w[j] = ~occ.w[j], seeds.w[j] = Ring[k][i].w[j] & free.w[j];
         while (!seeds.Empty()) {

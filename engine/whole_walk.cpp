@@ -67,6 +67,13 @@ struct WholeWalk final : PieceSource {
         return -1;
     }
 
+    // The slots to try at `k`, the first free square: those that fit, of
+    // the pieces off the board, unless the position is known to be dead.
+    uint64_t FirstCandidates(const Bits<N>& occ, int k, uint64_t available, uint32_t pieces, int32_t Depth) const {
+        if (Remember && Depth > 0 && PopCount(pieces) >= MinRemembered && WholeDead.IsDead(occ, pieces)) return 0;
+        return b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
+    }
+
     void Run();
 };
 
@@ -93,11 +100,7 @@ void WholeWalk<N, Prune, Collect>::Run() {
             // Every cell before the first free one is taken, so a placement
             // there is the first square of its piece.
             k = occ.LowestClear();
-            if (k >= 0)
-                candidates = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
-            if (Remember && k >= 0 && Depth > 0 && std::popcount(pieces) >= MinRemembered &&
-                WholeDead.IsDead(occ, pieces))
-                candidates = 0;
+            if (k >= 0) candidates = FirstCandidates(occ, k, available, pieces, Depth);
         }
         int slot = -1;
         if (k < 0) {
@@ -112,8 +115,7 @@ void WholeWalk<N, Prune, Collect>::Run() {
             }
         } else {
             slot = TryCandidates(occ, k, candidates, available, pieces);
-            if (Remember && slot < 0 && Depth > 0 && found == foundBefore[Depth] &&
-                std::popcount(pieces) >= MinRemembered)
+            if (Remember && slot < 0 && Depth > 0 && found == foundBefore[Depth] && PopCount(pieces) >= MinRemembered)
                 WholeDead.MarkDead(occ, pieces);
         }
 
