@@ -52,6 +52,7 @@ void TransposedShape(const int32_t* offsets, int32_t* out) {
     for (int j = 4; j >= 0; --j) out[j] -= out[0];
 }
 
+// The same squares untransposed: ascending, from the first.
 void SortedShape(const int32_t* offsets, int32_t* out) {
     std::copy(offsets, offsets + 5, out);
     std::sort(out, out + 5);
