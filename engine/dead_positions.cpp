@@ -1,3 +1,4 @@
+// The two dead-position tables themselves; see dead_positions.h.
 #include "dead_positions.h"
 
 #include <algorithm>

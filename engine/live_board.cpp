@@ -1,3 +1,4 @@
+// Writing the live board: the grid, the stacks and the painting; see live_board.h.
 #include "live_board.h"
 
 void LiveBoard::SyncPieces() {

@@ -1,3 +1,4 @@
+// Building the slot table from the piece table; see slot_table.h.
 #include "slot_table.h"
 
 void SlotTable::Prepare() {
