@@ -132,11 +132,11 @@ public:
             file->FlushEvery(FlushInterval);
         }
         if (limit >= 0 && SolutionCount >= limit) StopRequested = true;
-        if (EndSignal) StopRequested = true;
+        NoteEndSignal();
     }
 
     void ProcessMessages() override {
-        if (EndSignal) StopRequested = true;
+        NoteEndSignal();
         if (file) file->FlushEvery(FlushInterval);
         if (!progress) return;
         const auto now = Clock::now();
@@ -155,6 +155,12 @@ public:
         shown_ = true;
     }
 
+    // Once only: a wide board stopped while its tilings are collected still
+    // reports those whose place is settled, and a Stop then would end that.
+    void NoteEndSignal() {
+        if (EndSignal && !stopped_) stopped_ = StopRequested = true;
+    }
+
     void CloseSolutionFile() override {
         if (shown_) std::fprintf(stderr, "\r%100s\r", "");
         if (file) file->Close();
@@ -162,6 +168,7 @@ public:
 
 private:
     Clock::time_point lastShown_{};
+    bool stopped_ = false;
     bool shown_ = false;
 };
 
@@ -317,11 +324,12 @@ int main(int argc, char** argv) {
         std::fprintf(summary, "Solutions:  %d\n", SolutionCount);
     // A board wider than tall is searched along its short side and its
     // tilings reported in the order of the search on the board itself, each
-    // once that order is settled: stopped early, none may be settled yet.
-    if (signal && SolutionCount == 0 && !exactSteps && BoardWidth > BoardHeight)
+    // once that order is settled: stopped early, some may not be settled yet.
+    if (signal && WithheldTilings > 0)
         std::fprintf(summary,
-                     "            (none written: the tilings of a board wider than tall are written in order,\n"
-                     "            and the search was stopped before the first one's place was settled)\n");
+                     "            (%lld more found but not written: the tilings of a board wider than tall\n"
+                     "            are written in order, and their place was not settled yet)\n",
+                     static_cast<long long>(WithheldTilings));
     std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::fprintf(summary, "Time:       %.3f s\n", elapsed);
     return status;
