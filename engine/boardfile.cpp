@@ -144,3 +144,17 @@ bool ReadBoardFile(const std::string& path, EditGrid& drawing, std::string& erro
     }
     return true;
 }
+
+std::string BoardText(const EditGrid& drawing, int limit) {
+    const CropBox box = FindCropBox(drawing, limit);
+    std::string text;
+    text.reserve(static_cast<size_t>(box.Width + 1) * box.Height);
+    for (int r = box.Top; r < box.Top + box.Height; ++r) {
+        for (int c = box.Left; c < box.Left + box.Width; ++c) {
+            const bool set = c < limit && r < limit && c < EditGrid::Size && r < EditGrid::Size && drawing.Cells[c][r];
+            text += set ? '.' : 'X';
+        }
+        text += '\n';
+    }
+    return text;
+}

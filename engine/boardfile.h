@@ -57,3 +57,10 @@ bool ParseBoardText(std::string_view text, EditGrid& drawing, std::string& error
 // stops at the first fault. On failure returns false and puts one line into
 // `error` that names the file: why it cannot be read, or what is wrong in it.
 bool ReadBoardFile(const std::string& path, EditGrid& drawing, std::string& error);
+
+// The board-file text of a drawing (columns and rows below `limit`), cropped
+// as CropDrawing crops it: one line per row of the box, "." a square and "X"
+// none, each ending in LF. ParseBoardText and CropDrawing give back the same
+// board. An empty drawing gives "X", which the reader refuses as a board with
+// no squares.
+std::string BoardText(const EditGrid& drawing, int limit);

@@ -43,6 +43,7 @@ void AddPuzzel(int32_t width, int32_t height, const std::string& name, int32_t s
     d.Width = width;
     d.Height = height;
     d.Name = name;
+    d.Squares.clear();
     d.Shape[1] = s1;
     d.Shape[2] = s2;
     d.Shape[3] = s3;
@@ -83,6 +84,9 @@ void InitPieces() {
         }
     }
 
+    // Entries beyond the built-in ones hold nothing, boards added since the
+    // last initialisation included.
+    for (TPuzzelDef& d : Puzzels) d = TPuzzelDef{};
     LastPuzzel = -1;
     // clang-format off
     AddPuzzel(20, 20, "20x20 rectangle",      0, 0, 0, 0);
@@ -239,7 +243,11 @@ void LoadPuzzel(const TPuzzelDef& Def) {
     for (int r = 0; r < BoardHeight; ++r)
         for (int c = 0; c < BoardWidth; ++c) BoardCells[Cell(r, c)] = 0;
     const int s1 = Def.Shape[1];
-    if (s1 >= 0 && s1 <= 199) {
+    if (!Def.Squares.empty()) {
+        for (int r = 0; r < BoardHeight; ++r)
+            for (int c = 0; c < BoardWidth; ++c)
+                if (!Def.Squares[static_cast<size_t>(r) * BoardWidth + c]) Block(r, c);
+    } else if (s1 >= 0 && s1 <= 199) {
         for (int k = 1; k <= 4; ++k)
             if (Def.Shape[k] > 0) BoardCells[Def.Shape[k]] = -1;
     } else if (s1 >= -11 && s1 <= -1) {
@@ -346,11 +354,19 @@ void AnalyseSymmetry() {
     if (TheView) TheView->SetSymmetryText(text);
 }
 
-void CropDrawing(const EditGrid& drawing, int limit) {
-    auto set = [&](int col, int row) {
-        return col >= 0 && row >= 0 && col < EditGrid::Size && row < EditGrid::Size && col < limit && row < limit &&
-               drawing.Cells[col][row] != 0;
-    };
+namespace {
+
+// Whether the drawing's square (col, row) is set; anything beyond the drawing
+// or beyond `limit` reads as clear.
+bool DrawingSet(const EditGrid& drawing, int limit, int col, int row) {
+    return col >= 0 && row >= 0 && col < EditGrid::Size && row < EditGrid::Size && col < limit && row < limit &&
+           drawing.Cells[col][row] != 0;
+}
+
+}  // namespace
+
+CropBox FindCropBox(const EditGrid& drawing, int limit) {
+    auto set = [&](int col, int row) { return DrawingSet(drawing, limit, col, row); };
     auto rowHasSquare = [&](int row, int fromCol, int toCol) {
         for (int c = fromCol; c <= toCol; ++c)
             if (set(c, row)) return true;
@@ -379,13 +395,36 @@ void CropDrawing(const EditGrid& drawing, int limit) {
         }
     int w = limit - left;
     while (w >= 1 && !columnHasSquare(left + w)) --w;
+    return {left, top, w + 1, h + 1};
+}
 
-    BoardHeight = h + 1;
-    BoardWidth = w + 1;
+void CropDrawing(const EditGrid& drawing, int limit) {
+    const CropBox box = FindCropBox(drawing, limit);
+    BoardHeight = box.Height;
+    BoardWidth = box.Width;
     std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
     for (int r = 0; r < BoardHeight; ++r)
         for (int c = 0; c < BoardWidth; ++c)
-            if (set(left + c, top + r)) BoardCells[Cell(r, c)] = 0;
+            if (DrawingSet(drawing, limit, box.Left + c, box.Top + r)) BoardCells[Cell(r, c)] = 0;
+}
+
+void SetDrawnPuzzel(int32_t index, const EditGrid& drawing, int limit) {
+    const CropBox box = FindCropBox(drawing, limit);
+    TPuzzelDef& d = Puzzels[index];
+    d.Width = box.Width;
+    d.Height = box.Height;
+    std::fill(std::begin(d.Shape), std::end(d.Shape), 0);
+    d.Squares.assign(static_cast<size_t>(box.Width) * box.Height, 0);
+    for (int r = 0; r < box.Height; ++r)
+        for (int c = 0; c < box.Width; ++c)
+            d.Squares[static_cast<size_t>(r) * box.Width + c] = DrawingSet(drawing, limit, box.Left + c, box.Top + r);
+}
+
+int32_t AddDrawnPuzzel(const std::string& name, const EditGrid& drawing, int limit) {
+    if (LastPuzzel >= MaxPuzzels - 1) return -1;
+    AddPuzzel(0, 0, name, 0, 0, 0, 0);
+    SetDrawnPuzzel(LastPuzzel, drawing, limit);
+    return LastPuzzel;
 }
 
 int CountFreeSquares() { return static_cast<int>(std::count(std::begin(BoardCells), std::end(BoardCells), 0)); }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 /*
  * The board grid.
@@ -57,6 +58,10 @@ struct TPuzzelDef {
     int32_t Height = 0;
     int32_t Shape[5] = {0, 0, 0, 0, 0};  // Shape[1]..Shape[4]
     std::string Name;
+    // A board drawn elsewhere (a board file): Width * Height values row by
+    // row, 1 a square and 0 none, in place of the Shape values. Empty for the
+    // built-in entries.
+    std::vector<uint8_t> Squares;
 };
 
 constexpr int MaxPuzzels = 51;
@@ -93,6 +98,20 @@ struct EditGrid {
 // board whose only square is blocked. `limit` is the drawing's side (22 for the
 // editor, 29 for board files), at most 29.
 void CropDrawing(const EditGrid& drawing, int limit);
+
+// The rectangle CropDrawing keeps of a drawing, in the drawing's columns and
+// rows: a 1 x 1 box at (limit, limit) for an empty drawing.
+struct CropBox {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+};
+CropBox FindCropBox(const EditGrid& drawing, int limit);
+
+// Appends an entry for a drawing, cropped as CropDrawing crops it, named
+// `name`; LoadPuzzel then gives the same board as CropDrawing. Returns its
+// index, or -1 when the catalogue is full.
+int32_t AddDrawnPuzzel(const std::string& name, const EditGrid& drawing, int limit);
+// Makes entry `index` hold the drawing instead of what it held; its name stays.
+void SetDrawnPuzzel(int32_t index, const EditGrid& drawing, int limit);
 
 // The few things the engine tells the window outside a search. A headless
 // program leaves them unset and nothing is shown.
