@@ -1,12 +1,21 @@
 #include "EditVeld.h"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
+#include <QUndoStack>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "boardfiles.h"
+#include "puzzel.h"
 
 TfrmEdit* frmEdit = nullptr;
 EditGrid EditCells;
@@ -22,6 +31,42 @@ constexpr int GridWidth = 529;
 constexpr int ControlMargin = 8;
 // A board of exactly this many squares is covered by the twelve pieces.
 constexpr int FullSet = 60;
+
+/*
+ * One step of the drawing: the squares it changed, with their states before
+ * and after. A stroke (a click, and the squares a drag from it passes over)
+ * gathers its squares into one step by merging; Clear and Open are steps of
+ * their own.
+ */
+class TDrawingStep : public QUndoCommand {
+public:
+    TDrawingStep(TfrmEdit& editor, const QString& text, int stroke, std::vector<TfrmEdit::SquareChange> changes)
+        : QUndoCommand(text), editor_(editor), stroke_(stroke), changes_(std::move(changes)) {}
+
+    int id() const override { return stroke_ > 0 ? 1 : -1; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* step = static_cast<const TDrawingStep*>(other);
+        if (step->stroke_ != stroke_) return false;
+        changes_.insert(changes_.end(), step->changes_.begin(), step->changes_.end());
+        return true;
+    }
+    void redo() override { editor_.ApplyChanges(changes_, true); }
+    void undo() override { editor_.ApplyChanges(changes_, false); }
+
+private:
+    TfrmEdit& editor_;
+    int stroke_;  // 0: not a stroke, never merged
+    std::vector<TfrmEdit::SquareChange> changes_;
+};
+
+// A name for a file: the board's name without the characters a file name
+// cannot hold.
+QString FileNameOf(QString name) {
+    name.replace('/', '-');
+    name.remove(QChar(0));
+    name = name.trimmed();
+    return name.isEmpty() ? QString("board") : name;
+}
 
 }  // namespace
 
@@ -109,7 +154,30 @@ void TDrawGrid::mousePressEvent(QMouseEvent* event) {
     if (!MouseToCell(event->position().toPoint(), col, row)) return;
     setFocus(Qt::MouseFocusReason);
     MoveCurrent(col, row);
+    dragging_ = true;
     if (OnClick) OnClick();
+}
+
+void TDrawGrid::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_ || !(event->buttons() & Qt::LeftButton)) return;
+    const QPoint point = event->position().toPoint();
+    // Off the grid the drag pauses; it goes on where the mouse comes back.
+    int col, row;
+    if (!MouseToCell(point, col, row)) return;
+    // A fast mouse skips squares between two events; the squares on the
+    // straight line between them were passed over all the same.
+    const int fromCol = col_, fromRow = row_;
+    const int steps = std::max(std::abs(col - fromCol), std::abs(row - fromRow));
+    for (int i = 1; i <= steps; ++i) {
+        const int c = fromCol + static_cast<int>(std::lround(double(col - fromCol) * i / steps));
+        const int r = fromRow + static_cast<int>(std::lround(double(row - fromRow) * i / steps));
+        MoveCurrent(c, r);
+        if (OnDragOver) OnDragOver();
+    }
+}
+
+void TDrawGrid::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) dragging_ = false;
 }
 
 void TDrawGrid::keyPressEvent(QKeyEvent* event) {
@@ -171,15 +239,59 @@ TfrmEdit::TfrmEdit() : QDialog(nullptr) {
     FitFont(*cmdOK);
     FitFont(*cmdCancel);
 
+    // Board files and Clear under Cancel, reached after the grid so that the
+    // tab order up to the grid stays as it always was.
+    cmdOpen = new QPushButton("Open...", this);
+    cmdOpen->setGeometry(552, 104, 81, 33);
+    cmdSave = new QPushButton("Save...", this);
+    cmdSave->setGeometry(552, 152, 81, 33);
+    cmdClear = new QPushButton("Clear", this);
+    cmdClear->setGeometry(552, 200, 81, 33);
+    for (QPushButton* button : {cmdOpen, cmdSave, cmdClear}) FitFont(*button);
+    for (QPushButton* button : {cmdOpen, cmdSave, cmdClear}) button->setAutoDefault(false);
+
+    // Qt's own dialogs, the same on every desktop and scriptable in tests.
+    const QString boards = QString("Boards (*.%1 *.txt)").arg(BoardFileSuffix);
+    dlgOpen = new QFileDialog(this);
+    dlgOpen->setOption(QFileDialog::DontUseNativeDialog);
+    dlgOpen->setAcceptMode(QFileDialog::AcceptOpen);
+    dlgOpen->setFileMode(QFileDialog::ExistingFile);
+    dlgOpen->setNameFilters({boards, "All files (*)"});
+    dlgSave = new QFileDialog(this);
+    dlgSave->setOption(QFileDialog::DontUseNativeDialog);
+    dlgSave->setAcceptMode(QFileDialog::AcceptSave);
+    dlgSave->setFileMode(QFileDialog::AnyFile);
+    dlgSave->setDefaultSuffix(BoardFileSuffix);
+    dlgSave->setNameFilters({boards, "All files (*)"});
+
+    UndoStack = new QUndoStack(this);
+
     setTabOrder(cmdOK, cmdCancel);
     setTabOrder(cmdCancel, DrgEditVeld);
+    setTabOrder(DrgEditVeld, cmdOpen);
+    setTabOrder(cmdOpen, cmdSave);
+    setTabOrder(cmdSave, cmdClear);
 
     DrgEditVeld->OnClick = [this] { DrgEditVeldClick(DrgEditVeld); };
+    DrgEditVeld->OnDragOver = [this] { DrgEditVeldDragOver(DrgEditVeld); };
     DrgEditVeld->OnDrawCell = [this](int col, int row, QRect rect, TGridDrawState state) {
         DrgEditVeldDrawCell(DrgEditVeld, col, row, rect, state);
     };
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOKClick(cmdOK); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(cmdCancel); });
+    connect(cmdOpen, &QPushButton::clicked, this, [this] { cmdOpenClick(cmdOpen); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSaveClick(cmdSave); });
+    connect(cmdClear, &QPushButton::clicked, this, [this] { cmdClearClick(cmdClear); });
+
+    auto key = [this](QKeySequence keys, std::function<void()> action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, std::move(action));
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { cmdOpenClick(cmdOpen); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { cmdSaveClick(cmdSave); });
+    key(QKeySequence(Qt::Key_Delete), [this] { cmdClearClick(cmdClear); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoStack->undo(); });
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { UndoStack->redo(); });
+    key(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { UndoStack->redo(); });
 }
 
 TfrmEdit::~TfrmEdit() {
@@ -230,6 +342,7 @@ void TfrmEdit::showEvent(QShowEvent* event) {
 void TfrmEdit::FormCreate(QObject*) {
     EditCells = EditGrid{};
     EditCount = 0;
+    UndoStack->clear();
 }
 
 void TfrmEdit::FormShow(QObject*) {
@@ -248,17 +361,109 @@ void TfrmEdit::FormShow(QObject*) {
             }
     UpdateCounter();
     DrgEditVeld->Invalidate();
+    // Each opening is a session of its own: nothing to undo into the board
+    // the editor opened with last time.
+    UndoStack->clear();
+    BoardName = frmQuintaro ? frmQuintaro->windowTitle() : QString();
 }
 
 void TfrmEdit::DrgEditVeldClick(QObject*) {
     const int col = DrgEditVeld->Col(), row = DrgEditVeld->Row();
-    uint8_t& square = EditCells.Cells[col][row];
-    square = square ? 0 : 1;
-    // Through the grid, background first: hatch drawn straight over a square
-    // that was white would leave it looking set.
-    DrgEditVeld->InvalidateCell(col, row);
-    EditCount += square ? 1 : -1;
+    const uint8_t before = EditCells.Cells[col][row];
+    strokeState_ = before ? 0 : 1;
+    ++stroke_;
+    UndoStack->push(new TDrawingStep(*this, "Draw", stroke_, {{col, row, before, strokeState_}}));
+}
+
+void TfrmEdit::DrgEditVeldDragOver(QObject*) {
+    const int col = DrgEditVeld->Col(), row = DrgEditVeld->Row();
+    const uint8_t before = EditCells.Cells[col][row];
+    if (before == strokeState_) return;
+    UndoStack->push(new TDrawingStep(*this, "Draw", stroke_, {{col, row, before, strokeState_}}));
+}
+
+void TfrmEdit::ApplyChanges(const std::vector<SquareChange>& changes, bool forward) {
+    // Backwards when undoing, so a square changed twice ends as it began.
+    const auto apply = [this](const SquareChange& change, uint8_t value) {
+        uint8_t& square = EditCells.Cells[change.col][change.row];
+        if (square == value) return;
+        square = value;
+        EditCount += value ? 1 : -1;
+        // Through the grid, background first: hatch drawn straight over a
+        // square that was white would leave it looking set.
+        DrgEditVeld->InvalidateCell(change.col, change.row);
+    };
+    if (forward)
+        for (const SquareChange& change : changes) apply(change, change.after);
+    else
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it) apply(*it, it->before);
     UpdateCounter();
+}
+
+void TfrmEdit::ChangeDrawing(const EditGrid& target, const QString& text) {
+    std::vector<SquareChange> changes;
+    for (int row = 0; row < EditSide; ++row)
+        for (int col = 0; col < EditSide; ++col)
+            if (EditCells.Cells[col][row] != target.Cells[col][row])
+                changes.push_back({col, row, EditCells.Cells[col][row], target.Cells[col][row]});
+    if (changes.empty()) return;
+    UndoStack->push(new TDrawingStep(*this, text, 0, std::move(changes)));
+}
+
+void TfrmEdit::cmdClearClick(QObject*) { ChangeDrawing(EditGrid{}, "Clear"); }
+
+bool TfrmEdit::OpenBoardFile(const QString& path) {
+    EditGrid file;
+    QString reason;
+    if (!ReadBoardFile(path, file, reason)) {
+        ShowError(OpenFailedText(path, reason));
+        return false;
+    }
+    const CropBox box = FindCropBox(file, MaxBoardSide);
+    if (box.Width > EditSide || box.Height > EditSide) {
+        ShowError(OpenFailedText(path, QString("the board is %1 x %2 squares, larger than the grid of %3 x %3")
+                                           .arg(box.Width)
+                                           .arg(box.Height)
+                                           .arg(EditSide)));
+        return false;
+    }
+    // Centred as the editor shows the current board when it opens.
+    const int rowOffset = (EditSide - box.Height) / 2, colOffset = (EditSide - box.Width) / 2;
+    EditGrid drawing;
+    for (int r = 0; r < box.Height; ++r)
+        for (int c = 0; c < box.Width; ++c)
+            drawing.Cells[colOffset + c][rowOffset + r] = file.Cells[box.Left + c][box.Top + r];
+    ChangeDrawing(drawing, "Open");
+    BoardName = BoardNameOfFile(path);
+    return true;
+}
+
+void TfrmEdit::cmdOpenClick(QObject*) {
+    const QString folder = UserBoardFolder();
+    dlgOpen->setDirectory(QDir(folder).exists() ? folder : QDir::homePath());
+    if (ShowModal(*dlgOpen) != QDialog::Accepted) return;
+    const QString path = dlgOpen->selectedFiles().value(0);
+    if (!path.isEmpty()) OpenBoardFile(path);
+}
+
+bool TfrmEdit::SaveBoardFile(const QString& path) {
+    QString reason;
+    if (!WriteBoardFile(path, EditCells, EditSide, reason)) {
+        ShowError(SaveFailedText(path, reason));
+        return false;
+    }
+    BoardName = BoardNameOfFile(path);
+    BoardFileSaved(path, EditCells, EditSide);
+    return true;
+}
+
+void TfrmEdit::cmdSaveClick(QObject*) {
+    // Should the folder not come about, the dialog starts at home instead.
+    dlgSave->setDirectory(MakeUserBoardFolder() ? UserBoardFolder() : QDir::homePath());
+    dlgSave->selectFile(FileNameOf(BoardName) + "." + BoardFileSuffix);
+    if (ShowModal(*dlgSave) != QDialog::Accepted) return;
+    const QString path = dlgSave->selectedFiles().value(0);
+    if (!path.isEmpty()) SaveBoardFile(path);
 }
 
 void TfrmEdit::DrgEditVeldDrawCell(QObject*, int ACol, int ARow, QRect Rect, TGridDrawState) {
@@ -271,7 +476,10 @@ void TfrmEdit::DrgEditVeldDrawCell(QObject*, int ACol, int ARow, QRect Rect, TGr
 void TfrmEdit::UpdateCounter() { lblCount->SetCaption(QString::number(EditCount)); }
 
 void TfrmEdit::cmdOKClick(QObject*) {
-    if (EditCount != FullSet && !Confirm("Surface should be 60 squares!. Are you sure?")) return;
+    if (EditCount != FullSet && !Confirm(QString("Surface should be 60 squares!. Are you sure?\nThe board has %1 %2.")
+                                             .arg(EditCount)
+                                             .arg(EditCount == 1 ? "square" : "squares")))
+        return;
     CropDrawing(EditCells, EditSide);
     accept();
 }

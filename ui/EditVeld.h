@@ -8,11 +8,14 @@
 #include <QRect>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "platform.h"
 #include "stukjes.h"
 
+class QFileDialog;
 class QPushButton;
+class QUndoStack;
 
 // The state the draw grid passes with each cell it paints.
 enum TGridDrawStateFlag { gdSelected = 1, gdFocused = 2 };
@@ -22,7 +25,9 @@ using TGridDrawState = int;
  * A draw grid in the classic manner: equal cells separated by grid lines, no
  * headers, no scroll bars. It keeps a current cell, moved by a mouse press or
  * the arrow keys, and reports a click whenever a cell is pressed (Space
- * counts as a press of the current cell). The program paints the cells: the
+ * counts as a press of the current cell). Dragging with the button held makes
+ * each cell passed over current in turn and reports it as dragged over. The
+ * program paints the cells: the
  * grid fills a cell with its background, or the highlight for the current
  * one, and then asks OnDrawCell to draw on its canvas.
  *
@@ -56,10 +61,14 @@ public:
     void Invalidate();
 
     std::function<void()> OnClick;
+    // The current cell was reached by a drag that began with a press on a cell.
+    std::function<void()> OnDragOver;
     std::function<void(int col, int row, QRect rect, TGridDrawState state)> OnDrawCell;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -72,6 +81,7 @@ private:
 
     int colCount_, rowCount_, colWidth_, rowHeight_, lineWidth_;
     int col_ = 0, row_ = 0;
+    bool dragging_ = false;
 };
 
 class TfrmEdit : public QDialog {
@@ -84,14 +94,27 @@ public:
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
     TLabel* lblCount = nullptr;
+    QPushButton* cmdOpen = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdClear = nullptr;
+    QFileDialog* dlgOpen = nullptr;
+    QFileDialog* dlgSave = nullptr;
+    // The steps of this opening of the editor: clicks, drags, Clear, Open.
+    QUndoStack* UndoStack = nullptr;
+    // The name Save offers: the board's when the editor opened, or the file's
+    // opened or saved last.
+    QString BoardName;
 
     // Clears the drawing; once, when the window is created.
     void FormCreate(QObject* Sender);
     // Loads the current board into the drawing, centred, each time the
     // window opens: squares that are free or hold a piece are set.
     void FormShow(QObject* Sender);
-    // Toggles the grid's current square and updates the count.
+    // Toggles the grid's current square and updates the count: the first
+    // step of a drag, undone as one with the rest of it.
     void DrgEditVeldClick(QObject* Sender);
+    // Gives the square a drag reached the state the drag's first square got.
+    void DrgEditVeldDragOver(QObject* Sender);
     // Paints one square: plain white when set, white diagonal-cross hatch over
     // the grid's background when clear.
     void DrgEditVeldDrawCell(QObject* Sender, int ACol, int ARow, QRect Rect, TGridDrawState State);
@@ -102,13 +125,40 @@ public:
     void cmdOKClick(QObject* Sender);
     // Closes; the board stays as it was.
     void cmdCancelClick(QObject* Sender);
+    // Asks for a board file and lays its board centred on the grid, as one
+    // step; a file that is no board or too large for the grid is reported
+    // and changes nothing.
+    void cmdOpenClick(QObject* Sender);
+    // Asks for a file name, in the user's board folder, and writes the
+    // drawing there cropped as OK would; failures are reported.
+    void cmdSaveClick(QObject* Sender);
+    // Empties the grid, as one step.
+    void cmdClearClick(QObject* Sender);
+
+    // What Open and Save do with the file chosen; false after a message.
+    bool OpenBoardFile(const QString& path);
+    bool SaveBoardFile(const QString& path);
+
+    // One square of the drawing changed by a step.
+    struct SquareChange {
+        int col, row;
+        uint8_t before, after;
+    };
+    // Sets the squares to their `before` or `after` states and shows them.
+    void ApplyChanges(const std::vector<SquareChange>& changes, bool forward);
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
+    // The steps that turn the drawing into `target`, as one undoable step.
+    void ChangeDrawing(const EditGrid& target, const QString& text);
+
     bool sized_ = false;
+    // Each press starts a stroke; the squares a drag adds join its step.
+    int stroke_ = 0;
+    uint8_t strokeState_ = 0;
 };
 
 extern TfrmEdit* frmEdit;

@@ -440,7 +440,9 @@ private slots:
             const QStringList drawn = Drawing();
             Click(d.cmdOK);
             QCOMPARE(driver.questions.size(), 1);
-            QCOMPARE(driver.questions[0].text, QString("Surface should be 60 squares!. Are you sure?"));
+            // The question as it always was, and the count on a line of its own.
+            QCOMPARE(driver.questions[0].text,
+                     QString("Surface should be 60 squares!. Are you sure?\nThe board has %1 squares.").arg(count));
             QCOMPARE(driver.questions[0].title, ApplicationTitle());
             QCOMPARE(driver.questions[0].buttons, QMessageBox::Yes | QMessageBox::No);
             QVERIFY(d.isVisible());
@@ -498,6 +500,9 @@ private slots:
         QCOMPARE(driver.editShown, 1);
         QVERIFY(!driver.editLeftOpen);
         QCOMPARE(driver.questions.size(), 1);
+        const int count = int(drawing.join("").count('X'));
+        QCOMPARE(driver.questions[0].text.section('\n', 1),
+                 count == 1 ? QString("The board has 1 square.") : QString("The board has %1 squares.").arg(count));
         QCOMPARE(BoardRows(), board);
         QVERIFY(OutsideBoardBlocked());
     }
