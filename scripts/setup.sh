@@ -11,16 +11,17 @@ QUINTARO_ASAN_BUILD=${QUINTARO_ASAN_BUILD:-$QUINTARO_ROOT/build-asan}
 # brings the symbolizer that puts file and line into the sanitizers' reports.
 # The end-to-end test drives the installed program on a virtual display (xvfb,
 # xdotool, imagemagick for the screenshots, libx11-dev for its close helper);
-# appstream and desktop-file-utils check the installed metadata; dpkg-dev
-# computes the Debian package's dependencies, and lintian checks the package. fonts-wine has the narrow font
-# the windows were laid out for (the package depends on it too).
+# appstream, desktop-file-utils and shared-mime-info check the installed
+# metadata; dpkg-dev computes the Debian package's dependencies, and lintian
+# checks the package. fonts-wine has the narrow font the windows were laid out
+# for (the package depends on it too).
 QUINTARO_PACKAGES=(
   cmake g++ make ninja-build pkg-config
   libgtest-dev
   clang libclang-rt-dev llvm
   qt6-base-dev libgl-dev fonts-wine
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
-  appstream desktop-file-utils dpkg-dev lintian
+  appstream desktop-file-utils shared-mime-info dpkg-dev lintian
 )
 
 quintaro_install() {
@@ -74,7 +75,8 @@ quintaro_package() {
   [ "$count" = 1010 ] || { echo "the packaged quintaro-solve counts $count, not 1010" >&2; ok=false; }
   for file in usr/games/quintaro usr/share/applications/org.quintaro.Quintaro.desktop \
     usr/share/icons/hicolor/48x48/apps/org.quintaro.Quintaro.png \
-    usr/share/icons/hicolor/scalable/apps/org.quintaro.Quintaro.svg; do
+    usr/share/icons/hicolor/scalable/apps/org.quintaro.Quintaro.svg \
+    usr/share/mime/packages/org.quintaro.Quintaro.xml; do
     [ -e "$unpacked/$file" ] || { echo "the package lacks /$file" >&2; ok=false; }
   done
   [ -n "$(dpkg-deb -f "$deb" Depends)" ] || { echo "the package has no dependencies" >&2; ok=false; }

@@ -6,7 +6,8 @@
 # solution label and picture; then searches again without non-stop
 # processing, asks the main window to close while the solution dialog waits,
 # presses the dialog's Stop and answers "Ready"; closes the window and expects
-# exit status 0.
+# exit status 0. Then starts it as "quintaro board.quintaro" and looks for
+# that board.
 #
 # usage: window_e2e.sh CMAKE BUILD_DIR CLOSE_WINDOW
 # CLOSE_WINDOW is the helper that sends a window manager's close request.
@@ -129,6 +130,17 @@ empty_picture_ok() {
 # a 5 x 12 board.
 start_screen_ok() { shot && empty_picture_ok 32 116 && empty_picture_ok 174 116; }
 
+# An empty picture of W x H pixels at (LEFT, TOP), like empty_picture_ok.
+empty_sized_ok() {
+  local left=$1 top=$2 w=$3 h=$4 frame inside outside
+  frame=$(pixels $(at "$left" "$top" 0,0 $((w - 1)),0 0,$((h - 1)) $((w - 1)),$((h - 1))))
+  inside=$(pixels $(at "$left" "$top" 1,1 $((w - 2)),1 1,$((h - 2)) $((w - 2)),$((h - 2)) 20,20 $((w / 2)),$((h / 2))))
+  outside=$(pixels $(at "$left" "$top" -1,-1 "$w,$((h / 2))" "$((w / 2)),$h"))
+  [ "$frame" = "$(echo 000000{,,,})" ] &&
+    [ "$inside" = "$(echo FFFFFF{,,,,,})" ] &&
+    [[ ! "$outside" =~ 000000|FFFFFF ]]
+}
+
 # The solution label, 161 x 22 pixels at (232, 87), as a checksum.
 label_sum() { convert "$work/shot.png" -crop 161x22+232+87 +repage rgb:- | md5sum; }
 
@@ -138,6 +150,9 @@ label_sum() { convert "$work/shot.png" -crop 161x22+232+87 +repage rgb:- | md5su
 export QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The user's board folder and settings of a scratch user.
+export HOME=$work/home XDG_DATA_HOME=$work/home/.local/share XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$HOME"
 "$work/prefix/games/quintaro" >"$work/log" 2>&1 &
 pid=$!
 
@@ -242,5 +257,31 @@ status=0
 wait "$pid" || status=$?
 pid=
 [ $status -eq 0 ] || fail "exit status $status after closing the window"
+
+# A board file on the command line, as the desktop passes one: the window
+# opens on that board, named after the file, with its pictures of 6 x 10
+# squares (122 x 202 pixels) side by side.
+printf '......\n%.0s' $(seq 10) >"$work/board.quintaro"
+"$work/prefix/games/quintaro" "$work/board.quintaro" >"$work/log" 2>&1 &
+pid=$!
+main=
+wait_for 30 find_main || fail "no window appeared for quintaro board.quintaro"
+board_screen_ok() { shot && empty_sized_ok 32 116 122 202 && empty_sized_ok 194 116 122 202; }
+wait_for 20 board_screen_ok ||
+  fail "no empty 6x10 pictures at (32, 116) and (194, 116) for board.quintaro; top-left corners:" \
+    "$(pixels $(at 32 116 0,0 1,1)), $(pixels $(at 194 116 0,0 1,1))"
+title=$(xdotool getwindowname "$main")
+[ "$title" = "board" ] || fail "the window's title is '$title', not 'board', for board.quintaro"
+"$close_window" "$main"
+deadline=$((SECONDS + 30))
+while running; do
+  [ $SECONDS -lt $deadline ] || fail "quintaro board.quintaro did not end within 30 s of closing its window"
+  sleep 0.2
+done
+status=0
+wait "$pid" || status=$?
+pid=
+[ $status -eq 0 ] || fail "exit status $status after closing the window of board.quintaro"
+
 echo "window end to end: start-up picture, non-stop search, Ready, new solution," \
-  "close refused behind the solution dialog, its Stop, Ready, exit 0"
+  "close refused behind the solution dialog, its Stop, Ready, exit 0; board.quintaro shown, exit 0"
