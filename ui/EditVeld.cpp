@@ -248,7 +248,6 @@ TfrmEdit::TfrmEdit() : QDialog(nullptr) {
     cmdClear = new QPushButton("Clear", this);
     cmdClear->setGeometry(552, 200, 81, 33);
     for (QPushButton* button : {cmdOpen, cmdSave, cmdClear}) FitFont(*button);
-    for (QPushButton* button : {cmdOpen, cmdSave, cmdClear}) button->setAutoDefault(false);
 
     // Qt's own dialogs, the same on every desktop and scriptable in tests.
     const QString boards = QString("Boards (*.%1 *.txt)").arg(BoardFileSuffix);
