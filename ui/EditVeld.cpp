@@ -414,7 +414,7 @@ void TfrmEdit::cmdClearClick(QObject*) { ChangeDrawing(EditGrid{}, "Clear"); }
 bool TfrmEdit::OpenBoardFile(const QString& path) {
     EditGrid file;
     QString reason;
-    if (!ReadBoardFile(path, file, reason)) {
+    if (!ReadBoardDrawing(path, file, reason)) {
         ShowError(OpenFailedText(path, reason));
         return false;
     }
@@ -447,7 +447,9 @@ void TfrmEdit::cmdOpenClick(QObject*) {
 
 bool TfrmEdit::SaveBoardFile(const QString& path) {
     QString reason;
-    if (!WriteBoardFile(path, EditCells, EditSide, reason)) {
+    // A file without a square is no board: nothing could open it again.
+    if (EditCount == 0) reason = "the board has no squares";
+    if (!reason.isEmpty() || !WriteBoardFile(path, EditCells, EditSide, reason)) {
         ShowError(SaveFailedText(path, reason));
         return false;
     }
@@ -457,6 +459,10 @@ bool TfrmEdit::SaveBoardFile(const QString& path) {
 }
 
 void TfrmEdit::cmdSaveClick(QObject*) {
+    if (EditCount == 0) {
+        ShowMessage("The grid is empty: there is no board to save.");
+        return;
+    }
     // Should the folder not come about, the dialog starts at home instead.
     dlgSave->setDirectory(MakeUserBoardFolder() ? UserBoardFolder() : QDir::homePath());
     dlgSave->selectFile(FileNameOf(BoardName) + "." + BoardFileSuffix);

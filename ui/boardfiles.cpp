@@ -14,10 +14,6 @@
 
 namespace {
 
-// A board file is at most 29 lines of 29 squares; anything this size is
-// something else, and is refused before it is read into memory whole.
-constexpr qint64 MaxBoardFileBytes = 1 << 20;
-
 // The file behind each catalogue entry made from a board file, by canonical
 // path, so that a file is listed once however it is named.
 QHash<int, QString> EntryFiles;
@@ -43,7 +39,7 @@ QString UserBoardFolder() { return QStandardPaths::writableLocation(QStandardPat
 
 bool MakeUserBoardFolder() { return QDir().mkpath(UserBoardFolder()); }
 
-bool ReadBoardFile(const QString& path, EditGrid& drawing, QString& reason) {
+bool ReadBoardDrawing(const QString& path, EditGrid& drawing, QString& reason) {
     const QFileInfo info(path);
     if (info.isDir()) {
         reason = "it is a folder";
@@ -53,7 +49,7 @@ bool ReadBoardFile(const QString& path, EditGrid& drawing, QString& reason) {
         reason = "there is no such file";
         return false;
     }
-    // Devices and pipes could block or never end.
+    // A device or a pipe could keep the window waiting for ever.
     if (!info.isFile()) {
         reason = "it is not a regular file";
         return false;
@@ -63,20 +59,24 @@ bool ReadBoardFile(const QString& path, EditGrid& drawing, QString& reason) {
         reason = file.errorString();
         return false;
     }
-    const QByteArray data = file.read(MaxBoardFileBytes + 1);
-    if (file.error() != QFileDevice::NoError) {
-        reason = file.errorString();
+    // In small steps, as the command-line solver reads: the reader gives up at
+    // the first thing that is no drawing, however large the file.
+    BoardTextReader reader;
+    char buffer[4096];
+    for (;;) {
+        const qint64 got = file.read(buffer, sizeof buffer);
+        if (got < 0) {
+            reason = file.errorString();
+            return false;
+        }
+        if (got == 0 || !reader.Feed(buffer, static_cast<size_t>(got))) break;
+    }
+    if (reader.Error().empty()) reader.Finish();
+    if (!reader.Error().empty()) {
+        reason = QString::fromStdString(reader.Error());
         return false;
     }
-    if (data.size() > MaxBoardFileBytes) {
-        reason = "it is far too large for a board file";
-        return false;
-    }
-    std::string error;
-    if (!ParseBoardText(std::string_view(data.constData(), static_cast<size_t>(data.size())), drawing, error)) {
-        reason = QString::fromStdString(error);
-        return false;
-    }
+    drawing = reader.Drawing();
     return true;
 }
 
@@ -118,7 +118,7 @@ void AddUserBoards(int keepFree) {
         QString reason;
         // Not one the editor saved; it stays out of the list, where it
         // would only fail later.
-        if (!ReadBoardFile(path, drawing, reason)) {
+        if (!ReadBoardDrawing(path, drawing, reason)) {
             qWarning("%s", qPrintable(OpenFailedText(path, reason)));
             continue;
         }
@@ -131,7 +131,7 @@ int AddBoardFileEntry(const QString& path, QString& reason) {
     const int listed = EntryOfFile(QFileInfo(path).canonicalFilePath());
     if (listed >= 0) return listed;
     EditGrid drawing;
-    if (!ReadBoardFile(path, drawing, reason)) return -1;
+    if (!ReadBoardDrawing(path, drawing, reason)) return -1;
     const int e = AddDrawnPuzzel(BoardNameOfFile(path).toStdString(), drawing, MaxBoardSide);
     if (e < 0) {
         reason = QString("the list of boards is full (%1 boards)").arg(MaxPuzzels - 1);

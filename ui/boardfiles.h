@@ -17,9 +17,11 @@ QString UserBoardFolder();
 bool MakeUserBoardFolder();
 
 // Reads a board file into `drawing` (at most 29 x 29, as the board-file
-// format allows). On failure false, with `reason` saying why in a few words:
-// a folder, not a file, unreadable, far too large, or the reader's objection.
-bool ReadBoardFile(const QString& path, EditGrid& drawing, QString& reason);
+// format allows) through the engine's reader. On failure false, with `reason`
+// saying why in a few words: a folder, not a regular file, unreadable, or the
+// reader's objection. Unlike the engine's ReadBoardFile, the reason leaves the
+// file's name to the message around it.
+bool ReadBoardDrawing(const QString& path, EditGrid& drawing, QString& reason);
 // Writes the drawing, cropped as the editor's OK crops it, so that a failure
 // leaves any earlier file of that name whole. False with `reason` on failure.
 bool WriteBoardFile(const QString& path, const EditGrid& drawing, int limit, QString& reason);

@@ -323,8 +323,10 @@ private slots:
         QTest::newRow("taller than the grid") << "tall.quintaro" << QByteArray(".\n").repeated(25) << true
                                               << "the board is 1 x 25 squares, larger than the grid of 22 x 22";
         QTest::newRow("beyond any board") << "huge.quintaro" << QByteArray(".").repeated(40) + "\n" << true << "";
-        QTest::newRow("far too large") << "big.txt" << QByteArray(2 << 20, 'X') << true
-                                       << "it is far too large for a board file";
+        // Given up at its first line, however much follows.
+        QTest::newRow("far too large") << "big.txt" << QByteArray(4 << 20, 'X') << true << "";
+        QTest::newRow("no squares") << "blank.quintaro" << QByteArray("XXX\nX X\n") << true
+                                    << "the board has no squares";
         // Readable by name, but every read fails, even for root. Given
         // straight: the file dialog, shown /proc, would hang sniffing files.
         QTest::newRow("unreadable") << "/proc/self/mem" << QByteArray() << false << "";
@@ -409,6 +411,24 @@ private slots:
         Edit(driver);
         QVERIFY(QFileInfo(Work() + "/folder").isDir());
         QCOMPARE(QDir(Work() + "/folder").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // A grid without a square is no board: Save says so and asks for no file.
+    void saveEmpty() {
+        Start();
+        Driver driver;
+        driver.whileOpen = [&](TfrmEdit& d) {
+            Click(d.cmdClear);
+            Click(d.cmdSave);
+            QCOMPARE(driver.boxes, QStringList{"The grid is empty: there is no board to save."});
+            QCOMPARE(driver.fileDialogs, 0);
+            QVERIFY(!d.SaveBoardFile(Work() + "/empty.quintaro"));
+            QCOMPARE(driver.boxes.value(1),
+                     QString("Cannot save \"%1\": the board has no squares").arg(Work() + "/empty.quintaro"));
+            Click(d.cmdCancel);
+        };
+        Edit(driver);
+        QVERIFY(!QFile::exists(Work() + "/empty.quintaro"));
     }
 
     // Dragging paints or erases every square passed over as one step; Clear,
@@ -701,6 +721,7 @@ private slots:
         QTest::addColumn<QString>("reason");  // empty: the reader's or the system's words
         QTest::newRow("not a board") << "notes.txt" << QByteArray("Shopping: milk\n") << "";
         QTest::newRow("too large") << "huge.quintaro" << QByteArray(".\n").repeated(30) << "";
+        QTest::newRow("empty") << "empty.quintaro" << QByteArray("\n") << "the board has no squares";
         QTest::newRow("unreadable") << "/proc/self/mem" << QByteArray() << "";
         QTest::newRow("a folder") << "folder.quintaro" << QByteArray() << "it is a folder";
         QTest::newRow("missing") << "gone.quintaro" << QByteArray() << "there is no such file";
