@@ -230,6 +230,8 @@ private slots:
         QVERIFY(UserBoardFolder().startsWith(home_.path() + "/data/"));
         QuietPlatformWarnings();
         QApplication::setQuitOnLastWindowClosed(false);
+        // The data functions, which run before init, list the catalogue.
+        InitPieces();
     }
 
     void init() {
@@ -245,10 +247,14 @@ private slots:
         QTest::addColumn<QString>("board");        // a catalogue board, or
         QTest::addColumn<QStringList>("pattern");  // a drawing on an emptied grid, or
         QTest::addColumn<QSize>("free");           // a free board of this size
+        QCOMPARE(LastPuzzel, 18);
         for (int e = 1; e <= 18; ++e)
             QTest::newRow(Puzzels[e].Name.c_str())
                 << QString::fromStdString(Puzzels[e].Name) << QStringList() << QSize();
-        QTest::newRow("holes") << QString() << QStringList{"XXXXXX", "X-XX-X", "XXXXXX", "XX-XXX"} << QSize();
+        // 60 squares with three holes and no symmetry: 1165 solutions.
+        QTest::newRow("holes") << QString() << QStringList{"XXXXXXX", "X-XXXXX", "XXXXXXX", "XXXXXXX", "XXX-XXX",
+                                                           "XXXXXXX", "XXXXX-X", "XXXXXXX", "XXXXXXX"}
+                               << QSize();
         QTest::newRow("one column") << QString() << QStringList(7, "X") << QSize();
         QTest::newRow("22 x 22 full") << QString() << QStringList() << QSize(22, 22);
     }
@@ -261,7 +267,10 @@ private slots:
         QFETCH(QStringList, pattern);
         QFETCH(QSize, free);
         Start();
-        if (!board.isEmpty()) PickBoard(board);
+        if (!board.isEmpty()) {
+            PickBoard(board);
+            QCOMPARE(frmQuintaro->windowTitle(), board);
+        }
         if (free.isValid()) {
             SetFreeBoard(free.width(), free.height());
             frmQuintaro->ShowBoard();
@@ -308,7 +317,7 @@ private slots:
         for (const QString& text : driver.boxes) QVERIFY2(text.startsWith("Surface should be 60"), qPrintable(text));
 
         QCOMPARE(SolutionsOfFile(file, Work() + "/from-file.txt"), solutions);
-        if (!board.isEmpty()) QVERIFY(solutions.startsWith("Solution 1:\r\n") || solutions.isEmpty());
+        if (QTest::currentDataTag() == QByteArray("holes")) QCOMPARE(solutions.count("\r\n---\r\n"), 1165);
     }
 
     void openBadFile_data() {
