@@ -16,7 +16,7 @@ EditGrid GridAsDrawing(int col0 = 0, int row0 = 0) {
     EditGrid g;
     for (int r = 0; r < BoardHeight; ++r)
         for (int c = 0; c < BoardWidth; ++c)
-            if (BoardCells[r * RowStride + c + 1] >= 0) g.Cells[col0 + c][row0 + r] = 1;
+            if (BoardCells[Cell(r, c)] >= 0) g.Cells[col0 + c][row0 + r] = 1;
     return g;
 }
 

@@ -9,24 +9,12 @@
 #include <QtTest>
 
 #include "boardfiles.h"
+#include "editor_grid.h"
 #include "startup.h"
-#include "uitest.h"
 
 using namespace uitest;
 
 namespace {
-
-// Drawings are rows of 'X' (set) and '-' (clear), row 0 on top; boards are
-// rows of '.' (a square) and '#' (blocked).
-
-QStringList EmptyGrid() { return QStringList(EditSide, QString(EditSide, '-')); }
-
-QStringList GridWith(QPoint origin, const QStringList& pattern) {
-    QStringList rows = EmptyGrid();
-    for (int r = 0; r < pattern.size(); ++r)
-        for (int c = 0; c < pattern[r].size(); ++c) rows[origin.y() + r][origin.x() + c] = pattern[r][c];
-    return rows;
-}
 
 // The pattern where Open puts it: centred, the odd square right and below.
 QStringList Centred(const QStringList& pattern) {
@@ -35,50 +23,6 @@ QStringList Centred(const QStringList& pattern) {
 }
 
 const QStringList Start5x12 = GridWith(QPoint(8, 5), QStringList(12, "XXXXX"));
-
-QStringList Drawing() {
-    QStringList rows;
-    for (int r = 0; r < EditSide; ++r) {
-        QString row;
-        for (int c = 0; c < EditSide; ++c) row += EditCells.Cells[c][r] ? 'X' : '-';
-        rows << row;
-    }
-    return rows;
-}
-
-// The drawing as the grid shows it: 'X' for a square that is white all over,
-// '-' for white exactly on the hatch lines, '?' for anything else.
-QStringList ShownDrawing() {
-    const QImage image = frmEdit->DrgEditVeld->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb white = qRgb(255, 255, 255);
-    QStringList rows;
-    for (int r = 0; r < EditSide; ++r) {
-        QString row;
-        for (int c = 0; c < EditSide; ++c) {
-            const QRect cell = frmEdit->DrgEditVeld->CellRect(c, r);
-            bool allWhite = true, hatch = true;
-            for (int y = cell.top(); y <= cell.bottom(); ++y)
-                for (int x = cell.left(); x <= cell.right(); ++x) {
-                    const bool isWhite = image.pixel(x, y) == white;
-                    allWhite = allWhite && isWhite;
-                    hatch = hatch && isWhite == OnDiagCross(x, y);
-                }
-            row += allWhite ? 'X' : hatch ? '-' : '?';
-        }
-        rows << row;
-    }
-    return rows;
-}
-
-QStringList BoardRows() {
-    QStringList rows;
-    for (int r = 0; r < BoardHeight; ++r) {
-        QString row;
-        for (int c = 0; c < BoardWidth; ++c) row += BoardCells[r * RowStride + c + 1] >= 0 ? '.' : '#';
-        rows << row;
-    }
-    return rows;
-}
 
 QList<int32_t> BoardState() {
     QList<int32_t> state{BoardWidth, BoardHeight};
@@ -91,7 +35,7 @@ void SetFreeBoard(int width, int height) {
     BoardWidth = width;
     BoardHeight = height;
     for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) BoardCells[r * RowStride + c + 1] = 0;
+        for (int c = 0; c < width; ++c) BoardCells[Cell(r, c)] = 0;
 }
 
 // The board OK makes of a drawing: its bounding box.

@@ -93,33 +93,6 @@ int RunProgram(int argc, char** argv) {
     return result;
 }
 
-// The solutions file of a whole search of the catalogue board `name`, made
-// through the engine alone.
-class ReferenceHost : public SolveHost {
-public:
-    explicit ReferenceHost(TextFile& file) : file_(file) {}
-    void SolutionFound() override { WriteSolutionBlock(file_, ++SolutionCount); }
-
-private:
-    TextFile& file_;
-};
-
-QByteArray ReferenceFile(const QString& name, const QString& path) {
-    for (int e = 1; e <= LastPuzzel; ++e) {
-        if (QString::fromStdString(Puzzels[e].Name) != name) continue;
-        LoadPuzzel(Puzzels[e]);
-        AnalyseSymmetry();
-        TextFile file;
-        std::string reason;
-        if (!file.Rewrite(QFile::encodeName(path).toStdString(), reason)) return {};
-        ReferenceHost host(file);
-        Solve(host);
-        file.Close();
-        return ReadAll(path);
-    }
-    return {};
-}
-
 // The number of blocks in `text` if it is the first blocks of `reference`,
 // each complete; -1 if it is not.
 int BlocksOf(const QByteArray& text, const QByteArray& reference) {

@@ -25,34 +25,6 @@ namespace {
 // file outgrows the output buffer long before the search ends.
 const QString Board = "6x10 rectangle";
 
-// The file a search of `Board` writes when nothing goes wrong, made through
-// the engine alone so that the window's output is compared with something
-// written by other means.
-class ReferenceHost : public SolveHost {
-public:
-    explicit ReferenceHost(TextFile& file) : file_(file) {}
-    void SolutionFound() override { WriteSolutionBlock(file_, ++SolutionCount); }
-
-private:
-    TextFile& file_;
-};
-
-QByteArray ReferenceFile(const QString& path) {
-    for (int e = 1; e <= LastPuzzel; ++e) {
-        if (QString::fromStdString(Puzzels[e].Name) != Board) continue;
-        LoadPuzzel(Puzzels[e]);
-        AnalyseSymmetry();
-        TextFile file;
-        std::string reason;
-        if (!file.Rewrite(QFile::encodeName(path).toStdString(), reason)) return {};
-        ReferenceHost host(file);
-        Solve(host);
-        file.Close();
-        return ReadAll(path);
-    }
-    return {};
-}
-
 // The first `blocks` blocks of a file.
 QByteArray FirstBlocks(const QByteArray& text, int blocks) {
     qsizetype end = 0;
@@ -151,7 +123,7 @@ private slots:
         QApplication::setQuitOnLastWindowClosed(false);
         QTemporaryDir scratch;
         QVERIFY(scratch.isValid());
-        reference = ReferenceFile(scratch.filePath("reference.txt"));
+        reference = ReferenceFile(Board, scratch.filePath("reference.txt"));
         QCOMPARE(CountBlocks(reference, 6, 10), 2339);
     }
     void init() {

@@ -22,6 +22,7 @@
 #include "hoera.h"
 #include "platform.h"
 #include "puzzel.h"
+#include "solutionfile.h"
 #include "solver.h"
 #include "stukjes.h"
 
@@ -238,6 +239,31 @@ inline int CountBlocks(const QByteArray& text, int w, int h) {
 }
 
 // Squares of the grid covered by pieces.
+// The solutions file of a whole search of the catalogue board `name`, made
+// through the engine alone, so that what the window wrote is compared with
+// something written by other means. Empty if the board or the file cannot be
+// had.
+inline QByteArray ReferenceFile(const QString& name, const QString& path) {
+    struct FileHost : SolveHost {
+        explicit FileHost(TextFile& file) : file(file) {}
+        void SolutionFound() override { WriteSolutionBlock(file, ++SolutionCount); }
+        TextFile& file;
+    };
+    for (int e = 1; e <= LastPuzzel; ++e) {
+        if (QString::fromStdString(Puzzels[e].Name) != name) continue;
+        LoadPuzzel(Puzzels[e]);
+        AnalyseSymmetry();
+        TextFile file;
+        std::string reason;
+        if (!file.Rewrite(QFile::encodeName(path).toStdString(), reason)) return {};
+        FileHost host(file);
+        Solve(host);
+        file.Close();
+        return ReadAll(path);
+    }
+    return {};
+}
+
 inline int PieceCellsInGrid() {
     int cells = 0;
     for (int v : BoardCells)
