@@ -13,7 +13,10 @@
 #include <string>
 
 #include "boardfile.h"
+#include "notiling.h"
+#include "picture.h"
 #include "solutionfile.h"
+#include "solutionlist.h"
 #include "solver.h"
 #include "stukjes.h"
 
@@ -39,6 +42,9 @@ const char* Usage =
     "  --limit N            stop after N solutions\n"
     "  --exact-steps        take every step of the plain search, without pruning\n"
     "                       (same solutions; for comparing placement counts)\n"
+    "  --picture FILE       draw the solutions found on one sheet of small numbered\n"
+    "                       pictures; FILE ends in .pdf (A4 pages), .svg or .png\n"
+    "  --picture-columns N  pictures across the sheet (default: about 60 squares)\n"
     "  --quiet              print only the number of solutions\n"
     "  --list               list the catalogue\n"
     "  --version            show the version\n"
@@ -121,6 +127,7 @@ constexpr std::chrono::milliseconds FlushInterval{1000};
 class CliHost : public SolveHost {
 public:
     TextFile* file = nullptr;
+    SolutionList* kept = nullptr;  // the solutions for the picture, if one is asked for
     int64_t limit = -1;
     bool progress = false;
     Clock::time_point started = Clock::now();
@@ -131,6 +138,7 @@ public:
             WriteSolutionBlock(*file, SolutionCount);
             file->FlushEvery(FlushInterval);
         }
+        if (kept) kept->Add();
         if (limit >= 0 && SolutionCount >= limit) StopRequested = true;
         NoteEndSignal();
     }
@@ -194,7 +202,8 @@ void LoadBoardFile(const std::string& path) {
 int main(int argc, char** argv) {
     InitPieces();
 
-    std::string boardArg, boardFile, outFile;
+    std::string boardArg, boardFile, outFile, pictureFile;
+    int pictureColumns = 0;
     bool list = false, allOrientations = false, quiet = false, exactSteps = false;
     int64_t limit = -1;
 
@@ -226,7 +235,17 @@ int main(int argc, char** argv) {
             boardFile = value();
         else if (a == "--out")
             outFile = value();
-        else if (a == "--all-orientations")
+        else if (a == "--picture")
+            pictureFile = value();
+        else if (a == "--picture-columns") {
+            const std::string v = value();
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || errno || n < 1 || n > 1000)
+                Fail("--picture-columns needs a whole number from 1 to 1000");
+            pictureColumns = static_cast<int>(n);
+        } else if (a == "--all-orientations")
             allOrientations = true;
         else if (a == "--quiet")
             quiet = true;
@@ -273,10 +292,19 @@ int main(int argc, char** argv) {
     SetEngineView(&view);
     AnalyseSymmetry();
     const int freeSquares = CountFreeSquares();
+    // Read off the board before the search puts pieces on it.
+    const std::string noTiling = NoTilingReason();
     SetEngineView(nullptr);
     if (allOrientations) {
         SetDefaultOrientationsOfPiece10();
         OrientationCount[10] = 8;
+    }
+
+    // A sheet that cannot be written is found out before the solutions file
+    // is truncated and before the search.
+    if (!pictureFile.empty()) {
+        std::string error;
+        if (!CheckSheetPath(pictureFile, error)) Fail(error);
     }
 
     TextFile file;
@@ -294,6 +322,11 @@ int main(int argc, char** argv) {
         if (!file.Rewrite(outFile, reason)) Fail("cannot create '" + outFile + "': " + reason);
         host.file = &file;
     }
+    SolutionList kept;
+    if (!pictureFile.empty()) {
+        kept.Reset();
+        host.kept = &kept;
+    }
 
     const auto started = Clock::now();
     host.started = started;
@@ -306,6 +339,11 @@ int main(int argc, char** argv) {
     const double elapsed = Seconds(Clock::now() - started);
     const int signal = EndSignal;
     const int status = signal ? 128 + signal : 0;
+    // Like the solutions file, the sheet holds what was found, stopped or not.
+    if (!pictureFile.empty()) {
+        std::string error;
+        if (!WriteSheet(pictureFile, kept, pictureColumns, error)) Fail(error);
+    }
 
     if (quiet) {
         std::fprintf(summary, "%d\n", SolutionCount);
@@ -322,6 +360,8 @@ int main(int argc, char** argv) {
         std::fprintf(summary, "Solutions:  %d so far, interrupted by %s\n", SolutionCount, SignalName(signal));
     else
         std::fprintf(summary, "Solutions:  %d\n", SolutionCount);
+    // Only a search that ran to its end can tell why it found nothing.
+    if (!signal && SolutionCount == 0) std::fprintf(summary, "No tiling:  %s\n", noTiling.c_str());
     // A board wider than tall is searched along its short side and its
     // tilings reported in the order of the search on the board itself, each
     // once that order is settled: stopped early, some may not be settled yet.

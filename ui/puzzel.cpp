@@ -15,8 +15,10 @@
 #include <exception>
 
 #include "EditVeld.h"
+#include "browser.h"
 #include "glyphs.h"
 #include "hoera.h"
+#include "notiling.h"
 #include "solver.h"
 #include "stukjes.h"
 
@@ -119,6 +121,9 @@ QToolButton* PictureButton(QWidget* parent, const QString& caption, GlyphDrawing
 // "Ready" and the file's close.
 class TWindowHost : public SolveHost {
 public:
+    // Read off the board before the search puts pieces on it.
+    TWindowHost() : noTiling_(NoTilingReason()) {}
+
     void SolutionFound() override { ::SolutionFound(); }
     void PaintCell(int32_t cellIndex) override { ::PaintCell(frmQuintaro->imgVeld->Canvas(), cellIndex); }
     void RepaintLive() override {
@@ -144,6 +149,9 @@ public:
         // label's text) is the last solution found.
         ShowWaitingSolution();
         ::ProcessMessages();
+        // The search tests the flag before every step, so it was clear
+        // until now: a Stop button or the window's close set it.
+        if (StopRequested) stoppedByUser_ = true;
     }
     int16_t GetCursor() override { return ScreenCursor(); }
     // The clean-up begins with the cursor: from there on the window shows the
@@ -154,6 +162,7 @@ public:
     }
     void SetSearching(bool searching) override {
         ShowWaitingSolution();
+        if (searching) frmQuintaro->Browser->Forget();
         frmQuintaro->SetSearching(searching);
     }
     void ShowMessage(const std::string& text) override {
@@ -167,7 +176,12 @@ public:
         }
         // A window closed during the search ends the program once the search
         // is over; nobody is left to read "Ready".
-        if (!frmQuintaro->closeAfterSearch_) ::ShowMessage(QString::fromStdString(text));
+        if (frmQuintaro->closeAfterSearch_) return;
+        QString message = QString::fromStdString(text);
+        // A search that ran to its end without a solution says why, under
+        // "Ready"; one stopped early proves nothing.
+        if (SolutionCount == 0 && !stoppedByUser_) message += "\n\nNo tiling: " + QString::fromStdString(noTiling_);
+        ::ShowMessage(message);
     }
     void CloseSolutionFile() override {
         if (!SaveActive) return;
@@ -176,6 +190,8 @@ public:
     }
 
 private:
+    std::string noTiling_;
+    bool stoppedByUser_ = false;
     int64_t lastPump_ = INT64_MIN / 2;
     int64_t lastRepaint_ = INT64_MIN / 2;
 };
@@ -250,6 +266,8 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     connect(cmdStart, &QToolButton::clicked, this, [this] { cmdStartClick(cmdStart); });
     connect(cmdStop, &QToolButton::clicked, this, [this] { cmdStopClick(cmdStop); });
     connect(cmdEditVeld, &QToolButton::clicked, this, [this] { cmdEditVeldClick(cmdEditVeld); });
+
+    Browser = new TSolutionBrowser(*this);
 
     SetEngineView(&WindowView);
 }
@@ -390,6 +408,7 @@ void TfrmQuintaro::ShowBoard() {
 
     SolutionCount = 0;
     ShowSolution();
+    Browser->Forget();
 }
 
 void TfrmQuintaro::closeEvent(QCloseEvent* event) {
@@ -518,6 +537,13 @@ void ShowWaitingSolution() {
     RepaintSolutionPicture();
 }
 
+void ShowSolutionCells(int32_t number, const int32_t* cells) {
+    Waiting.waiting = false;
+    ShowSolutionNumber(number);
+    DrawSolutionPicture(cells);
+    RepaintSolutionPicture();
+}
+
 void PaintCell(TCanvas& Canvas, int32_t CellIndex) {
     PaintSquare(Canvas, CellIndex / RowStride, CellIndex % RowStride - 1, BoardCells[CellIndex]);
 }
@@ -539,6 +565,7 @@ void WriteSolutionText() {
 
 void SolutionFound() {
     ++SolutionCount;
+    frmQuintaro->Browser->Keep();
     if (frmQuintaro->chbNonStop->checkState() != Qt::Unchecked) {
         // Kept before the text is written: should the write fail, the window
         // still ends showing the solution the search stopped at.

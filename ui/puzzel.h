@@ -13,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QFileDialog;
 class QToolButton;
+class TSolutionBrowser;
 
 class TfrmQuintaro : public QWidget {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
     QToolButton* cmdEditVeld;
     QToolButton* cmdStop;
     QToolButton* cmdStart;
+    // The solutions of the last search, to look at again and to share.
+    TSolutionBrowser* Browser;
 
     // Checks the selection, opens the solutions file if asked, and runs the
     // search; returns when it has ended.
@@ -105,6 +108,10 @@ void SolutionFound();
 // Shows the last solution found with non-stop processing, as ShowSolution
 // would have drawn it, if it is not on display yet.
 void ShowWaitingSolution();
+
+// Shows a kept solution, numbered `number`, with its cells laid out as the
+// grid: the label and the solution picture, drawn as when it was found.
+void ShowSolutionCells(int32_t number, const int32_t* cells);
 
 // Writes the block of the solution in the grid, numbered SolutionCount, to
 // the solutions file when one is open and the picture being drawn is a

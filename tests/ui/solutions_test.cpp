@@ -298,7 +298,7 @@ private slots:
         ModalDriver driver;
         SaveTo(driver, Path("none.txt"));
         Click(frmQuintaro->cmdStart);
-        QCOMPARE(driver.Texts(), QStringList{"Ready"});
+        QCOMPARE(driver.Texts(), QStringList{"Ready\n\nNo tiling: the board has 3 squares, not a multiple of five"});
         QCOMPARE(ReadAll(Path("none.txt")), QByteArray());
     }
 
