@@ -15,11 +15,13 @@ QUINTARO_ASAN_BUILD=${QUINTARO_ASAN_BUILD:-$QUINTARO_ROOT/build-asan}
 # metadata; dpkg-dev computes the Debian package's dependencies, and lintian
 # checks the package. fonts-wine has the narrow font the windows were laid out
 # for (the package depends on it too).
+# qt6-svg-dev draws the SVG pictures of solutions; poppler-utils' pdfinfo
+# counts the pages of a PDF sheet in the tests.
 QUINTARO_PACKAGES=(
   cmake g++ make ninja-build pkg-config
   libgtest-dev
   clang libclang-rt-dev llvm
-  qt6-base-dev libgl-dev fonts-wine
+  qt6-base-dev qt6-svg-dev libgl-dev fonts-wine poppler-utils
   xvfb xauth xdotool x11-utils imagemagick libx11-dev
   appstream desktop-file-utils shared-mime-info dpkg-dev lintian
 )
