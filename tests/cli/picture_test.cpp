@@ -172,7 +172,9 @@ class BadPictures : public ::testing::TestWithParam<BadPictureCase> {};
 TEST_P(BadPictures, OneLineAndStatusTwo) {
     const BadPictureCase& c = GetParam();
 #ifndef QUINTARO_PICTURES
-    if (std::string(c.name) != "WithoutQt") GTEST_SKIP() << "built without pictures";
+    // Mistakes in the options themselves are found the same way without Qt.
+    const std::string name = c.name;
+    if (name != "WithoutQt" && name != "ZeroColumns" && name != "NoValue") GTEST_SKIP() << "built without pictures";
 #else
     if (std::string(c.name) == "WithoutQt") GTEST_SKIP() << "built with pictures";
 #endif
