@@ -246,9 +246,18 @@ int PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const Solution
     return pages;
 }
 
+int SquareSheetColumns(const SolutionList& solutions) {
+    const SheetGeometry g = Geometry(solutions, 1);
+    const int square = static_cast<int>(std::ceil(std::sqrt(solutions.Count() * g.cellHeight / g.cellWidth)));
+    return std::max(1, std::min(solutions.Count(), std::max(square, DefaultSheetColumns(solutions.Width()))));
+}
+
 bool SaveSheet(const QString& path, const SolutionList& solutions, int columns, QString& error) {
     const PictureFormat format = PictureFormatOf(path);
     if (format == PictureFormat::Unknown) return Fail(error, "a sheet is saved as .pdf, .svg or .png");
+    // Pages take the default width; one picture is better about square than
+    // tens of thousands of pixels tall, which many programs refuse to open.
+    if (columns <= 0 && format != PictureFormat::Pdf) columns = SquareSheetColumns(solutions);
     const SheetGeometry g = Geometry(solutions, columns);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return Fail(error, file.errorString());

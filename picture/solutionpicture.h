@@ -53,9 +53,14 @@ bool SavePicture(const QString& path, const BoardPicture& board, QString& error)
 // Columns of a sheet when none are asked for: about 60 squares across.
 int DefaultSheetColumns(int32_t boardWidth);
 
+// Columns of a one-picture sheet (SVG, PNG) when none are asked for: about as
+// wide as tall, and never fewer than the default nor more than the pictures.
+int SquareSheetColumns(const SolutionList& solutions);
+
 // Writes every solution of the list on a grid of small numbered pictures,
-// `columns` wide (0: the default): PDF with as many A4 pages as needed, or
-// one SVG or PNG. On failure returns false with the reason in `error`.
+// `columns` wide (0: DefaultSheetColumns for PDF, SquareSheetColumns for the
+// others): PDF with as many A4 pages as needed, or one SVG or PNG. On failure
+// returns false with the reason in `error`.
 bool SaveSheet(const QString& path, const SolutionList& solutions, int columns, QString& error);
 
 // Draws the sheet on a device of pages (a PDF writer, a printer) through a

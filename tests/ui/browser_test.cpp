@@ -350,11 +350,12 @@ private slots:
         Choose("Save all solutions as a sheet...");
         const QImage sheet = QImage(name).convertToFormat(QImage::Format_RGB32);
         // Pictures in cells of 118 x 284 units, 16 units of margin, drawn at
-        // 0.4 pixels a unit: 101 rows of 10.
-        QCOMPARE(sheet.size(), QSize(479, 11480));
-        for (int n : {1, 2, 13, 1010}) {
+        // 0.4 pixels a unit; about square: 21 rows of 50 (sqrt(1010 * 284 /
+        // 118) is 49.3).
+        QCOMPARE(sheet.size(), QSize(2367, 2392));
+        for (int n : {1, 2, 51, 1010}) {
             const std::vector<int32_t> cells = SolutionCells(n);
-            const double x0 = 8 + (n - 1) % 10 * 118, y0 = 8 + (n - 1) / 10 * 284 + 26;
+            const double x0 = 8 + (n - 1) % 50 * 118, y0 = 8 + (n - 1) / 50 * 284 + 26;
             for (int r = 0; r < BoardHeight; ++r)
                 for (int c = 0; c < BoardWidth; ++c) {
                     const QPoint centre(int((x0 + 20 * c + 11) * 0.4), int((y0 + 20 * r + 11) * 0.4));
