@@ -1,3 +1,4 @@
+// Why a board has no tiling, in words for the user; see notiling.h.
 #include "notiling.h"
 
 #include <vector>

@@ -1,3 +1,4 @@
+// The solutions of one search, kept compactly; see solutionlist.h.
 #include "solutionlist.h"
 
 #include <algorithm>
