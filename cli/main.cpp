@@ -4,6 +4,7 @@
 
 #include <csignal>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <thread>
 
 #include "boardfile.h"
 #include "notiling.h"
@@ -40,6 +42,8 @@ const char* Usage =
     "                       goes to standard error)\n"
     "  --all-orientations   list every tiling, without reducing by the board's symmetry\n"
     "  --limit N            stop after N solutions\n"
+    "  --jobs N             search in N threads (default: one per core), with\n"
+    "                       the same solutions in the same order as in one\n"
     "  --exact-steps        take every step of the plain search, without pruning\n"
     "                       (same solutions; for comparing placement counts)\n"
     "  --picture FILE       draw the solutions found on one sheet of small numbered\n"
@@ -207,6 +211,7 @@ int main(int argc, char** argv) {
     int pictureColumns = 0;
     bool list = false, allOrientations = false, quiet = false, exactSteps = false;
     int64_t limit = -1;
+    int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
 
     bool optionsEnded = false, haveBoard = false;
     for (int i = 1; i < argc; ++i) {
@@ -259,6 +264,14 @@ int main(int argc, char** argv) {
             const long long n = std::strtoll(v.c_str(), &end, 10);
             if (v.empty() || *end != '\0' || errno || n < 1) Fail("--limit needs a whole number of 1 or more");
             limit = n;
+        } else if (a == "--jobs") {
+            const std::string v = value();
+            char* end = nullptr;
+            errno = 0;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end != '\0' || errno || n < 1 || n > 256)
+                Fail("--jobs needs a whole number from 1 to 256");
+            jobs = static_cast<int>(n);
         } else
             Fail("unknown option '" + a + "'" + SeeHelp);
     }
@@ -333,7 +346,7 @@ int main(int argc, char** argv) {
     host.started = started;
     CatchEndSignals();
     try {
-        Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned);
+        Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned, jobs);
     } catch (const std::exception& e) {
         Fail(e.what());
     }

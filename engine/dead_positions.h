@@ -13,6 +13,7 @@
 // static (6 and 4 MB), too large for a stack.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "bits.h"
@@ -69,24 +70,39 @@ struct GridDeadPositions {
 // size), so an entry whose squares match was stored for the very same pieces
 // left. An empty entry never matches: a position looked up has a piece on
 // the board.
+//
+// The threads of a split search (split_search.cpp) share one table. Its
+// words are read and written one at a time, so an entry read while another
+// thread writes it may pair the low word of one position with the high word
+// of another. The high word is therefore stored mixed with the low one: such
+// a pair matches the position looked up only if the two positions' words
+// collide under the mix, where without it two dead positions that each share
+// a word with it would do.
 struct WholeDeadPositions {
     struct Entry {
-        uint64_t Low, High;
+        uint64_t Low, High;  // High: the high word ^ Mix(Low)
     };
+    // One multiplication by an odd number: cheap enough for every lookup.
+    static uint64_t Mix(uint64_t low) { return low * 0xD6E8FEB86659FD93ull; }
     template <int N>
     Entry& Slot(const Bits<N>& occ, uint32_t pieces) {
         const uint64_t index =
             (HashPosition(occ.w[0], N > 1 ? occ.w[N - 1] : 0) >> (64 - DeadBits)) + (pieces >> 1) * 0x9E3779B1ull;
         return Entries[index & ((uint64_t{1} << DeadBits) - 1)];
     }
+    // Both are made once per step, in the search's innermost loop.
     template <int N>
-    bool IsDead(const Bits<N>& occ, uint32_t pieces) {
-        const Entry& d = Slot(occ, pieces);
-        return d.Low == occ.w[0] && d.High == (N > 1 ? occ.w[N - 1] : 0);
+    [[gnu::always_inline]] bool IsDead(const Bits<N>& occ, uint32_t pieces) {
+        Entry& d = Slot(occ, pieces);
+        const uint64_t low = std::atomic_ref<uint64_t>(d.Low).load(std::memory_order_relaxed);
+        const uint64_t high = std::atomic_ref<uint64_t>(d.High).load(std::memory_order_relaxed);
+        return low == occ.w[0] && high == ((N > 1 ? occ.w[N - 1] : 0) ^ Mix(low));
     }
     template <int N>
-    void MarkDead(const Bits<N>& occ, uint32_t pieces) {
-        Slot(occ, pieces) = {occ.w[0], N > 1 ? occ.w[N - 1] : 0};
+    [[gnu::always_inline]] void MarkDead(const Bits<N>& occ, uint32_t pieces) {
+        Entry& d = Slot(occ, pieces);
+        std::atomic_ref<uint64_t>(d.Low).store(occ.w[0], std::memory_order_relaxed);
+        std::atomic_ref<uint64_t>(d.High).store((N > 1 ? occ.w[N - 1] : 0) ^ Mix(occ.w[0]), std::memory_order_relaxed);
     }
     void Clear();
 

@@ -7,6 +7,7 @@
 //   whole_board     a board held whole in one to four words, and its checks
 //   whole_walk      the walk on such a picture
 //   wide_boards     boards wider than tall, searched along the short side
+//   split_search    the whole-board walk split over threads (--jobs)
 //   dead_positions  positions known to hold no solution
 //   pockets         the rule that every pocket of free squares can be filled
 //   bits.h          the bit pictures
@@ -17,6 +18,7 @@
 #include "grid_walk.h"
 #include "live_board.h"
 #include "slot_table.h"
+#include "split_search.h"
 #include "whole_walk.h"
 #include "wide_boards.h"
 
@@ -46,10 +48,14 @@ namespace {
  *                             words (every catalogue board)
  *   both     grid_walk        always
  */
-void Search(LiveBoard& live, SearchMode mode) {
+//
+// With more than one job, the ways on a whole-board picture split their
+// work over threads; the grid walk stays in one.
+void Search(LiveBoard& live, SearchMode mode, int jobs) {
     SlotTable slots;
     slots.Prepare();
     if (mode == SearchMode::ExactSteps) {
+        if (jobs > 1 && SearchSplit(live, slots, false, jobs)) return;
         if (!TryWholeBoard(live, slots, false)) WalkGrid(live, slots, false);
         return;
     }
@@ -58,14 +64,15 @@ void Search(LiveBoard& live, SearchMode mode) {
         StopRequested = true;
         return;
     }
-    if (SolveTransposed(live)) return;
+    if (SolveTransposed(live, jobs)) return;
+    if (jobs > 1 && SearchSplit(live, slots, true, jobs)) return;
     if (TryWholeBoard(live, slots, true)) return;
     WalkGrid(live, slots, true);
 }
 
 }  // namespace
 
-void Solve(SolveHost& host, SearchMode mode) {
+void Solve(SolveHost& host, SearchMode mode, int jobs) {
     LastAnchor = BoardHeight * RowStride;
     for (bool& used : PieceUsed) used = false;
     const int16_t SavedCursor = host.GetCursor();
@@ -81,7 +88,7 @@ void Solve(SolveHost& host, SearchMode mode) {
     std::exception_ptr failure;
     LiveBoard live(host);
     try {
-        Search(live, mode);
+        Search(live, mode, jobs);
     } catch (...) {
         failure = std::current_exception();
     }

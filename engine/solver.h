@@ -68,4 +68,11 @@ enum class SearchMode { Pruned, ExactSteps };
 // with piece 10 set up by AnalyseSymmetry). Returns when it is exhausted or
 // stopped; the clean-up (cursor, "Ready", buttons, file) runs on every way
 // out, and an error from the host is passed on after it.
-void Solve(SolveHost& host, SearchMode mode = SearchMode::Pruned);
+//
+// With `jobs` above 1 the search of a board that fits a whole-board picture
+// is split over that many threads; the host still hears of every solution
+// from the calling thread, in the same order, so the solutions file is the
+// same byte for byte, and a stop leaves a beginning of it. The live picture
+// then shows only the solutions as they are reported, and events are let
+// through every few milliseconds instead of at the shallow depths.
+void Solve(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1);

@@ -85,12 +85,12 @@ struct WholeBoard {
 
     // The lookup index for the anchor k. Needs 4 <= Stride, and Stride <= 60
     // so that both rows lie within one 64-bit read.
-    int NearIndex(const Bits<N>& occ, int k) const {
+    [[gnu::always_inline]] int NearIndex(const Bits<N>& occ, int k) const {
         const uint64_t x = occ.At(k);
         return static_cast<int>((x >> 1 & 15) | (x >> (Stride - 3) & 127) << 4);
     }
     // Needs Stride <= 30, so that the three rows lie within one read.
-    int FarIndex(const Bits<N>& occ, int k) const {
+    [[gnu::always_inline]] int FarIndex(const Bits<N>& occ, int k) const {
         const int first = k + 2 * Stride - 2;
         const uint64_t x = first < Cells ? occ.At(first) : 0;
         return static_cast<int>((x & 31) | (x >> (Stride + 1) & 7) << 5 | (x >> (2 * Stride + 2) & 1) << 8);

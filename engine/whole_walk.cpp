@@ -16,14 +16,22 @@ struct WholeWalk final : PieceSource {
     LiveBoard& live;
     const SlotTable& s;
     WholeBoard<N>& b;
-    TransposedTilings* kept;
+    KeptTilings* kept;
+    WholeDeadPositions* dead = &WholeDead;
+    const SubTree* start = nullptr;
     int8_t SlotStack[PieceCount + 1] = {};
     int16_t CellStack[PieceCount + 1] = {};
     uint64_t CandidateStack[PieceCount + 1] = {};  // the slots left to try at each depth's anchor
     int64_t foundBefore[PieceCount + 1] = {};      // `found` when the piece at each depth was placed
 
-    WholeWalk(LiveBoard& l, const SlotTable& slots, WholeBoard<N>& board, TransposedTilings* k)
+    WholeWalk(LiveBoard& l, const SlotTable& slots, WholeBoard<N>& board, KeptTilings* k)
         : live(l), s(slots), b(board), kept(k) {}
+
+    // A walk in a thread of its own ends on its Cancel, any other on Stop.
+    bool Stopped() const {
+        if (Collect && kept->Cancel != nullptr) return kept->Cancel->load(std::memory_order_relaxed);
+        return StopRequested;
+    }
 
     void Get(int32_t depth, int32_t& anchor, int32_t& piece, int32_t& orientation) const override {
         anchor = b.GridCell[CellStack[depth]];
@@ -53,7 +61,7 @@ struct WholeWalk final : PieceSource {
                 // The position this placement leads to is looked up in the
                 // table first thing after it; the check below takes long
                 // enough to bring its entry into the cache meanwhile.
-                __builtin_prefetch(&WholeDead.Slot(occ, left));
+                __builtin_prefetch(&dead->Slot(occ, left));
             }
             if constexpr (Prune) {
                 if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]], left)) {
@@ -70,7 +78,7 @@ struct WholeWalk final : PieceSource {
     // The slots to try at `k`, the first free square: those that fit, of
     // the pieces off the board, unless the position is known to be dead.
     uint64_t FirstCandidates(const Bits<N>& occ, int k, uint64_t available, uint32_t pieces, int32_t Depth) const {
-        if (Remember && Depth > 0 && PopCount(pieces) >= MinRemembered && WholeDead.IsDead(occ, pieces)) return 0;
+        if (Remember && Depth > 0 && PopCount(pieces) >= MinRemembered && dead->IsDead(occ, pieces)) return 0;
         return b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
     }
 
@@ -89,13 +97,25 @@ void WholeWalk<N, Prune, Collect>::Run() {
     uint32_t pieces = 0;  // bit p: piece p is off the board and has orientations
     for (int p = 1; p <= PieceCount; ++p)
         if (s.PieceSlots[p] != 0) pieces |= 1u << p;
+    int32_t base = 0;  // the walk ends when it would take back the piece at this depth
+    if (start != nullptr) {
+        for (int32_t d = 1; d <= start->Depth; ++d) {
+            const int slot = start->Slots[d];
+            occ.Toggle(b.Place[start->Cells[d]][slot]);
+            available &= ~s.PieceSlots[s.SlotPiece[slot]];
+            pieces &= ~(1u << s.SlotPiece[slot]);
+            SlotStack[d] = start->Slots[d];
+            CellStack[d] = start->Cells[d];
+        }
+        Depth = base = start->Depth;
+    }
     // The anchor and the slots still to try there. After a removal both are
     // taken back from the stack: the grid is again as it was when the anchor
     // was first reached.
     int k = -1;
     uint64_t candidates = 0;
     bool fresh = true;
-    while (!StopRequested) {
+    while (!Stopped()) {
         if (fresh) {
             // Every cell before the first free one is taken, so a placement
             // there is the first square of its piece.
@@ -116,7 +136,7 @@ void WholeWalk<N, Prune, Collect>::Run() {
         } else {
             slot = TryCandidates(occ, k, candidates, available, pieces);
             if (Remember && slot < 0 && Depth > 0 && found == foundBefore[Depth] && PopCount(pieces) >= MinRemembered)
-                WholeDead.MarkDead(occ, pieces);
+                dead->MarkDead(occ, pieces);
         }
 
         if (slot >= 0) {
@@ -132,11 +152,15 @@ void WholeWalk<N, Prune, Collect>::Run() {
             CellStack[Depth] = static_cast<int16_t>(k);
             CandidateStack[Depth] = candidates;
             fresh = true;
-            if constexpr (Collect)
-                LiveBoard::CountOnly();
-            else
+            if constexpr (Collect) {
+                if (kept->Cancel != nullptr)
+                    ++kept->Placements;
+                else
+                    LiveBoard::CountOnly();
+            } else {
                 live.Place(Piece);
-        } else if (Depth <= 0) {
+            }
+        } else if (Depth <= base) {
             if constexpr (Collect) {
                 kept->Exhausted = true;
                 break;
@@ -164,12 +188,12 @@ void WholeWalk<N, Prune, Collect>::Run() {
 }
 
 template <int N, bool Prune, bool Collect>
-void Walk(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, TransposedTilings* kept) {
+void Walk(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, KeptTilings* kept) {
     WholeWalk<N, Prune, Collect>(live, s, b, kept).Run();
 }
 
 template <bool Prune, bool Collect>
-void WalkWords(LiveBoard& live, const SlotTable& s, int words, TransposedTilings* kept) {
+void WalkWords(LiveBoard& live, const SlotTable& s, int words, KeptTilings* kept) {
     // The dead-position table takes boards of up to two words.
     if (Prune && words <= 2) WholeDead.Clear();
     switch (words) {
@@ -213,6 +237,43 @@ bool TryWholeBoard(LiveBoard& live, const SlotTable& slots, bool prune) {
 
 bool PrepareWholeBoard(const SlotTable& slots, int words, bool prune) { return Prepare(slots, words, prune); }
 
-void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, TransposedTilings& kept) {
+void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTilings& kept) {
     WalkWords<true, true>(live, slots, words, &kept);
 }
+
+namespace {
+
+// A thread's walk reports nothing and takes no events.
+class SilentHost final : public SolveHost {
+public:
+    void SolutionFound() override {}
+};
+
+template <int N, bool Prune>
+void WalkPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
+              WholeDeadPositions* dead) {
+    SilentHost silent;
+    // Its own live board, on which no piece is ever placed: the walk only
+    // lets events through to the silent host.
+    LiveBoard live(silent);
+    WholeWalk<N, Prune, true> walk(live, slots, board, &kept);
+    walk.dead = dead;
+    walk.start = &part;
+    walk.Run();
+}
+
+}  // namespace
+
+template <int N>
+void CollectPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
+                 WholeDeadPositions* dead, bool prune) {
+    if (prune)
+        WalkPart<N, true>(slots, board, kept, part, dead);
+    else
+        WalkPart<N, false>(slots, board, kept, part, dead);
+}
+
+template void CollectPart<1>(const SlotTable&, WholeBoard<1>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
+template void CollectPart<2>(const SlotTable&, WholeBoard<2>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
+template void CollectPart<3>(const SlotTable&, WholeBoard<3>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
+template void CollectPart<4>(const SlotTable&, WholeBoard<4>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);

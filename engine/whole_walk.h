@@ -7,7 +7,18 @@
 #include "live_board.h"
 #include "slot_table.h"
 
-struct TransposedTilings;
+struct KeptTilings;
+struct WholeDeadPositions;
+template <int N>
+struct WholeBoard;
+
+// The placements a walk starts from: those of depths 1 .. Depth are made
+// before it begins, and it ends when it would take one of them back.
+struct SubTree {
+    int32_t Depth = 0;
+    int8_t Slots[PieceCount + 1] = {};
+    int16_t Cells[PieceCount + 1] = {};  // cells of the whole-board picture
+};
 
 // Searches the board in the grid on a whole-board picture, pruned or with
 // every step of the plain search. False, with nothing done, when the board
@@ -23,4 +34,12 @@ bool PrepareWholeBoard(const SlotTable& slots, int words, bool prune);
 // neither paints nor touches the grid, the stacks or PieceUsed, and leaves
 // the end of the search to the caller; events are still let through, so
 // that Stop works.
-void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, TransposedTilings& kept);
+void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTilings& kept);
+
+// The collecting walk of one part of a split search (split_search.cpp), in
+// a thread of its own: below `part`, on the picture `board` (the thread's
+// own copy, which the walk writes), with the dead positions `dead` (shared,
+// or nullptr for none), ended by kept.Cancel. Pruned or with every step.
+template <int N>
+void CollectPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
+                 WholeDeadPositions* dead, bool prune);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "split_search.h"
 #include "whole_board.h"
 #include "whole_walk.h"
 
@@ -116,7 +117,26 @@ int OrientationOf(int32_t piece, const int32_t* shape) {
 
 }  // namespace
 
-bool TransposedTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
+void KeptTilings::TakeSlots(const SlotTable& st) {
+    SlotCount = st.SlotCount;
+    for (int i = 0; i < st.SlotCount; ++i) {
+        SlotPiece[i] = st.SlotPiece[i];
+        SlotOrientation[i] = st.SlotOrientation[i];
+        const int32_t* o = PieceOffsets[st.SlotPiece[i]][st.SlotOrientation[i]];
+        std::copy(o, o + 5, Offsets[i]);
+    }
+}
+
+bool KeptTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
+    Tiling t{};
+    if (!Transposed) {
+        // the walk placed the pieces in the order of the board itself
+        for (int d = 0; d < count; ++d) {
+            t.Key[d] = static_cast<uint8_t>(SlotPiece[slots[d]] << KeyPieceShift | SlotOrientation[slots[d]]);
+            t.Anchor[d] = cells[d];
+        }
+        return Keep(t);
+    }
     struct Piece {
         int32_t Cells[5];
         int32_t Number;
@@ -131,7 +151,6 @@ bool TransposedTilings::Add(const int16_t* cells, const int8_t* slots, int count
     // order of their first squares.
     for (int d = 1; d < count; ++d)
         for (int e = d; e > 0 && pieces[e].Cells[0] < pieces[e - 1].Cells[0]; --e) std::swap(pieces[e], pieces[e - 1]);
-    Tiling t{};
     for (int d = 0; d < count; ++d) {
         const Piece& p = pieces[d];
         int32_t shape[5];
@@ -141,6 +160,10 @@ bool TransposedTilings::Add(const int16_t* cells, const int8_t* slots, int count
         t.Key[d] = static_cast<uint8_t>(p.Number << KeyPieceShift | orientation);
         t.Anchor[d] = static_cast<int16_t>(p.Cells[0]);
     }
+    return Keep(t);
+}
+
+bool KeptTilings::Keep(const Tiling& t) {
     if (List.size() >= MaxKeptTilings) return false;
     try {
         List.push_back(t);
@@ -153,10 +176,10 @@ bool TransposedTilings::Add(const int16_t* cells, const int8_t* slots, int count
 
 namespace {
 
-// Collects every tiling of the board on its transposed picture. 0: the
-// transposed board does not fit a whole-board picture; else the board size
-// in words that was used.
-int CollectTransposed(LiveBoard& live, TransposedTilings& kept) {
+// Collects every tiling of the board on its transposed picture, in `jobs`
+// threads. 0: the transposed board does not fit a whole-board picture; else
+// the board size in words that was used.
+int CollectTransposed(LiveBoard& live, KeptTilings& kept, int jobs) {
     SlotTable st;
     int words = 0;
     {
@@ -169,65 +192,56 @@ int CollectTransposed(LiveBoard& live, TransposedTilings& kept) {
         BoardHeight = saved.Width;
         LastAnchor = BoardHeight * RowStride;
         st.Prepare();
-        kept.SlotCount = st.SlotCount;
-        for (int i = 0; i < st.SlotCount; ++i) {
-            kept.SlotPiece[i] = st.SlotPiece[i];
-            const int32_t* o = PieceOffsets[st.SlotPiece[i]][st.SlotOrientation[i]];
-            std::copy(o, o + 5, kept.Offsets[i]);
-        }
+        kept.TakeSlots(st);
         words = WholeBoardWords();
         if (words != 0 && !PrepareWholeBoard(st, words, true)) words = 0;
     }
     // The orientations are looked up on the board itself from here on.
-    if (words != 0) CollectWhole(live, st, words, kept);
+    if (words == 0) return 0;
+    if (jobs > 1)
+        CollectSplit(live, st, words, jobs, kept);
+    else
+        CollectWhole(live, st, words, kept);
     return words;
 }
 
-// The pieces of the tiling being reported, by depth.
-struct TilingPieces final : PieceSource {
-    const Tiling* t = nullptr;
-    void Get(int32_t depth, int32_t& anchor, int32_t& piece, int32_t& orientation) const override {
-        anchor = t->Anchor[depth - 1];
-        piece = t->Key[depth - 1] >> KeyPieceShift;
-        orientation = t->Key[depth - 1] & KeyOrientationMask;
-    }
-};
+}  // namespace
 
-// Reports the tilings [begin, end), sorted by key, as the search on the
-// board itself would: the grid and the stacks hold each tiling when the host
-// hears of it, and the last piece is off again before Stop is looked at.
-// Ends with the board empty, or false once Stop is requested.
-bool ReportInOrder(LiveBoard& live, const Tiling* begin, const Tiling* end) {
-    TilingPieces on;
-    const LiveBoard::Using using_(live, on);
-    // Takes the deepest piece of the tiling on the board off; false on Stop.
-    auto removed = [&] {
-        live.Remove(on.t->Key[live.Depth() - 1] >> KeyPieceShift);
-        return !StopRequested;
-    };
+bool OrderedReport::Removed() {
+    live_.Remove(on_.Key[live_.Depth() - 1] >> KeyPieceShift);
+    return !StopRequested;
+}
+
+bool OrderedReport::Add(const Tiling* begin, const Tiling* end) {
     for (const Tiling* t = begin; t != end; ++t) {
         // the pieces this tiling shares with the one before stay on the board
         int32_t same = 0;
-        while (same < live.Depth() && t->Key[same] == on.t->Key[same]) ++same;
-        while (live.Depth() > same)
-            if (!removed()) return false;
-        on.t = t;
-        for (int32_t d = live.Depth(); d < PieceCount && t->Key[d] != 0; ++d) live.Replay(t->Key[d] >> KeyPieceShift);
-        live.ReportSolution();
+        while (same < live_.Depth() && t->Key[same] == on_.Key[same]) ++same;
+        while (live_.Depth() > same)
+            if (!Removed()) return false;
+        on_ = *t;
+        for (int32_t d = live_.Depth(); d < PieceCount && t->Key[d] != 0; ++d) live_.Replay(t->Key[d] >> KeyPieceShift);
+        live_.ReportSolution();
         if (StopRequested) {
-            if (live.Depth() > 0) removed();
+            if (live_.Depth() > 0) Removed();
             return false;
         }
-        if (live.Depth() > 0 && !removed()) return false;
+        if (live_.Depth() > 0 && !Removed()) return false;
     }
-    while (live.Depth() > 0)
-        if (!removed()) return false;
     return true;
 }
 
+bool OrderedReport::Finish() {
+    while (live_.Depth() > 0)
+        if (!Removed()) return false;
+    return true;
+}
+
+namespace {
+
 // The key a tiling starts with when its first piece is in slot `slot` of the
 // collecting search, placed at the board's first free square; 0 if unknown.
-int OriginalKey(const TransposedTilings& kept, int slot) {
+int OriginalKey(const KeptTilings& kept, int slot) {
     int32_t shape[5];
     TransposedShape(kept.Offsets[slot], shape);
     const int orientation = OrientationOf(kept.SlotPiece[slot], shape);
@@ -237,7 +251,7 @@ int OriginalKey(const TransposedTilings& kept, int slot) {
 // After a Stop during the collection: how many of the sorted tilings come
 // before every tiling not yet found. `firstFree`: the board's first free
 // square.
-size_t SettledTilings(const TransposedTilings& kept, int32_t firstFree) {
+size_t SettledTilings(const KeptTilings& kept, int32_t firstFree) {
     if (kept.FirstCell < 0 || TransposedCell(kept.FirstCell) != firstFree) return 0;
     int threshold = INT_MAX;
     for (int i = kept.FirstDone; i < kept.SlotCount; ++i) threshold = std::min(threshold, OriginalKey(kept, i));
@@ -254,9 +268,9 @@ int32_t FirstFreeSquare() {
 
 }  // namespace
 
-bool SolveTransposed(LiveBoard& live) {
+bool SolveTransposed(LiveBoard& live, int jobs) {
     if (BoardWidth <= BoardHeight) return false;
-    TransposedTilings kept;
+    KeptTilings kept;
     try {
         kept.List.reserve(1 << 12);
     } catch (const std::bad_alloc&) {
@@ -265,7 +279,7 @@ bool SolveTransposed(LiveBoard& live) {
     const int64_t placements = PlacementCount;
     const int32_t firstFree = FirstFreeSquare();
     CollectingTilings = true;
-    const int words = CollectTransposed(live, kept);
+    const int words = CollectTransposed(live, kept, jobs);
     CollectingTilings = false;
     if (words == 0) return false;
     if (kept.Failed) {
@@ -283,7 +297,10 @@ bool SolveTransposed(LiveBoard& live) {
         WithheldTilings = static_cast<int64_t>(kept.List.size() - count);
         StopRequested = false;
     }
-    ReportInOrder(live, kept.List.data(), kept.List.data() + count);
+    {
+        OrderedReport report(live);
+        if (report.Add(kept.List.data(), kept.List.data() + count)) report.Finish();
+    }
     StopRequested = true;
     return true;
 }

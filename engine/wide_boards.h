@@ -2,6 +2,7 @@
 // the order of the search on the board itself; see wide_boards.cpp.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,27 +25,76 @@ static_assert(MaxOrientations <= KeyOrientationMask && PieceCount < (256 >> KeyP
 // ordinary way. No board of twelve pieces comes near it.
 constexpr size_t MaxKeptTilings = 1000000;
 
-// The tilings found on the transposed picture, with what is needed to turn
-// them back.
-struct TransposedTilings {
+// Tilings found by a walk that keeps them instead of reporting them: the
+// walk on the transposed picture of a wide board, or a thread of a split
+// search (split_search.cpp).
+struct KeptTilings {
     std::vector<Tiling> List;
-    int32_t Offsets[MaxSlots][5];  // each slot's squares on the transposed grid
+    // The walk runs on the transposed grid; else on the board itself.
+    bool Transposed = true;
+    int32_t Offsets[MaxSlots][5];  // each slot's squares on the grid walked
     int8_t SlotPiece[MaxSlots];
+    int8_t SlotOrientation[MaxSlots];
     int SlotCount = 0;
     bool Exhausted = false;  // the search ran to its end
     bool Failed = false;     // too many tilings, no memory, or a shape not found
-    // The first anchor of the search, a cell of the transposed grid (-1 until
-    // a piece is placed), and the slots there whose subtrees are searched
-    // to the end: all below FirstDone.
+    // The first anchor of the search, a cell of the grid walked (-1 until a
+    // piece is placed), and the slots there whose subtrees are searched to
+    // the end: all below FirstDone.
     int32_t FirstCell = -1;
     int FirstDone = 0;
+    // Set for a walk in a thread of its own: it ends when Cancel is set,
+    // instead of on Stop, counts its placements here instead of in
+    // PlacementCount, and touches nothing the host sees.
+    const std::atomic<bool>* Cancel = nullptr;
+    int64_t Placements = 0;
 
-    // Takes the tiling of `count` pieces, `cells` their anchors on the
-    // transposed grid; false when it cannot be kept.
+    virtual ~KeptTilings() = default;
+
+    // The slots of the walk, from its slot table.
+    void TakeSlots(const SlotTable& slots);
+    // Takes the tiling of `count` pieces, `cells` their anchors on the grid
+    // walked; false when it cannot be kept.
     bool Add(const int16_t* cells, const int8_t* slots, int count);
+
+protected:
+    // Keeps a tiling in List and counts it in CollectedTilings.
+    virtual bool Keep(const Tiling& t);
 };
 
-// The pruned search of a board wider than tall, along its short side. False
-// when it cannot be made that way; nothing has been reported then, and the
-// search is to be made the ordinary way.
-bool SolveTransposed(LiveBoard& live);
+// Reports tilings one by one as the search on the board itself would: the
+// grid and the stacks hold each tiling when the host hears of it, the pieces
+// it shares with the one before stay on the board, and the last piece is off
+// again before Stop is looked at. The tilings must come in that search's
+// order, in as many calls as wanted.
+class OrderedReport final : PieceSource {
+public:
+    explicit OrderedReport(LiveBoard& live) : live_(live), using_(live, *this) {}
+    OrderedReport(const OrderedReport&) = delete;
+    OrderedReport& operator=(const OrderedReport&) = delete;
+
+    // Reports [begin, end); false once Stop is requested: nothing more may
+    // be reported.
+    bool Add(const Tiling* begin, const Tiling* end);
+    // After the last tiling: takes the pieces off; false on Stop.
+    bool Finish();
+
+    void Get(int32_t depth, int32_t& anchor, int32_t& piece, int32_t& orientation) const override {
+        anchor = on_.Anchor[depth - 1];
+        piece = on_.Key[depth - 1] >> KeyPieceShift;
+        orientation = on_.Key[depth - 1] & KeyOrientationMask;
+    }
+
+private:
+    // Takes the deepest piece off; false on Stop.
+    bool Removed();
+
+    LiveBoard& live_;
+    Tiling on_{};  // a copy: the caller's tilings may be gone before the grid is written
+    LiveBoard::Using using_;
+};
+
+// The pruned search of a board wider than tall, along its short side, in
+// `jobs` threads. False when it cannot be made that way; nothing has been
+// reported then, and the search is to be made the ordinary way.
+bool SolveTransposed(LiveBoard& live, int jobs = 1);

@@ -112,6 +112,33 @@ TEST(Cli, WritesTheSolutionsFileAndReadsBoardFiles) {
               "kfffid\r\nkkfddd\r\n---\r\n");
 }
 
+// Split over threads, the search writes the file of one thread byte for
+// byte, a limited search its beginning, and the plain steps keep their
+// count.
+TEST(Cli, JobsWriteTheFileOfOneThread) {
+    const std::string wide = Dir() + "/wide.txt";
+    Write(wide, "............\n............\n............\n............\n............\n");
+    for (const std::string board : {std::string("'6x10 rectangle'"), "--board-file '" + wide + "'"}) {
+        SCOPED_TRACE(board);
+        const std::string one = Dir() + "/one.txt", two = Dir() + "/two.txt", some = Dir() + "/some.txt";
+        EXPECT_EQ(Solve("--quiet --jobs 1 --out '" + one + "' " + board).status, 0);
+        const Outcome r = Solve("--quiet --jobs 2 --out '" + two + "' " + board);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out, "0\n");
+        const std::string all = Read(one);
+        EXPECT_FALSE(all.empty());
+        EXPECT_TRUE(Read(two) == all) << "the solutions files differ";
+        EXPECT_EQ(Solve("--quiet --jobs 2 --limit 25 --out '" + some + "' " + board).out, "25\n");
+        const std::string prefix = Read(some);
+        const size_t end = all.find("Solution 26:");
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_TRUE(prefix == all.substr(0, end)) << "not the first 25 solutions";
+    }
+    const Outcome exact = Solve("--exact-steps --jobs 2 4");
+    EXPECT_NE(exact.out.find("Solutions:  2339\n"), std::string::npos) << exact.out;
+    EXPECT_NE(exact.out.find("Placements: 9359343\n"), std::string::npos) << exact.out;
+}
+
 TEST(Cli, BadInputGetsOneLineAndStatus2) {
     const std::string bad = Dir() + "/bad.txt", big = Dir() + "/big.txt";
     Write(bad, "...\n.o.\n");
@@ -129,6 +156,9 @@ TEST(Cli, BadInputGetsOneLineAndStatus2) {
         {"--out /nonexistent-folder/x.txt 1", "cannot create '/nonexistent-folder/x.txt': No such file or directory"},
         {"--out /dev/full 4", "No space left on device"},
         {"--limit 0 1", "--limit needs a whole number"},
+        {"--jobs 0 1", "--jobs needs a whole number from 1 to 256"},
+        {"--jobs two 1", "--jobs needs a whole number from 1 to 256"},
+        {"1 --jobs", "--jobs needs a value"},
         {"--frobnicate 1", "unknown option '--frobnicate' (quintaro-solve --help lists the options)"},
         {"1 --out", "--out needs a value (quintaro-solve --help lists the options)"},
         {"--board-file", "--board-file needs a value (quintaro-solve --help"},

@@ -42,12 +42,12 @@ struct Outcome {
     int64_t placements;
 };
 
-Outcome SolveToFile(SearchMode mode) {
+Outcome SolveToFile(SearchMode mode, int jobs = 1) {
     const std::string path = ::testing::TempDir() + "/quintaro_modes_" + std::to_string(getpid()) + ".txt";
     AnalyseSymmetry();
     {
         FileHost host(path);
-        Solve(host, mode);
+        Solve(host, mode, jobs);
     }
     Outcome run{Read(path), SolutionCount, PlacementCount};
     std::remove(path.c_str());
@@ -69,7 +69,7 @@ protected:
 
 // The catalogue boards whose plain search takes well under a second. The
 // placement counts are those of the plain first-free-square search; the
-// exact mode must take the very same steps.
+// exact mode must take the very same steps, in one thread or split over two.
 TEST_F(SearchModes, PrunedWritesTheSameSolutionsFileAsThePlainSearch) {
     struct Case {
         const char* board;
@@ -103,6 +103,14 @@ TEST_F(SearchModes, PrunedWritesTheSameSolutionsFileAsThePlainSearch) {
         EXPECT_EQ(pruned.solutions, c.solutions);
         EXPECT_TRUE(pruned.file == exact.file) << "the solutions files differ";
         EXPECT_LE(pruned.placements, exact.placements);
+        for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+
+        const Outcome exactSplit = SolveToFile(SearchMode::ExactSteps, 2);
+        EXPECT_EQ(exactSplit.placements, c.exactPlacements);
+        EXPECT_TRUE(exactSplit.file == exact.file) << "two threads, plain steps: the solutions files differ";
+        const Outcome prunedSplit = SolveToFile(SearchMode::Pruned, 2);
+        EXPECT_EQ(prunedSplit.solutions, c.solutions);
+        EXPECT_TRUE(prunedSplit.file == exact.file) << "two threads: the solutions files differ";
         for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
     }
 }
@@ -148,6 +156,8 @@ TEST_F(SearchModes, WideBoardsWriteTheSameSolutionsFileAsThePlainSearch) {
         const Outcome pruned = SolveToFile(SearchMode::Pruned);
         EXPECT_EQ(pruned.solutions, c.solutions);
         EXPECT_TRUE(pruned.file == exact.file) << "the solutions files differ";
+        const Outcome split = SolveToFile(SearchMode::Pruned, 2);
+        EXPECT_TRUE(split.file == exact.file) << "two threads: the solutions files differ";
         for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
     }
 }

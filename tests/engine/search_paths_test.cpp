@@ -29,12 +29,12 @@ Outcome Reference() {
     return run;
 }
 
-Outcome Engine(SearchMode mode) {
+Outcome Engine(SearchMode mode, int jobs) {
     struct FileHost : SolveHost {
         std::string file;
         void SolutionFound() override { AddBlock(file, ++SolutionCount); }
     } host;
-    Solve(host, mode);
+    Solve(host, mode, jobs);
     return {host.file, PlacementCount};
 }
 
@@ -65,7 +65,8 @@ class SearchPaths : public EngineWithView {};
 // path (pruned; Rhomp missing corner is wider than tall, as is the 8 x 5),
 // and the walk on the grid for boards whose box is too large for a
 // whole-board picture. The ring cannot be covered: pruned, it ends at once,
-// and in exact mode the grid walk must still take every plain step.
+// and in exact mode the grid walk must still take every plain step. Each in
+// one thread and split over two, where the grid walk stays in one.
 TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
     const Board boards[] = {
         {"3x20 rectangle", {}},
@@ -102,16 +103,18 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
         Load(b);
         const Outcome plain = Reference();
         for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1) << "the reference left pieces behind";
-        for (SearchMode mode : {SearchMode::ExactSteps, SearchMode::Pruned}) {
-            SCOPED_TRACE(mode == SearchMode::Pruned ? "pruned" : "exact steps");
-            const Outcome run = Engine(mode);
-            EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
-            if (mode == SearchMode::ExactSteps)
-                EXPECT_EQ(run.placements, plain.placements);
-            else
-                EXPECT_LE(run.placements, plain.placements);
-            for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
-        }
+        for (SearchMode mode : {SearchMode::ExactSteps, SearchMode::Pruned})
+            for (int jobs : {1, 2}) {
+                SCOPED_TRACE(std::string(mode == SearchMode::Pruned ? "pruned" : "exact steps") + ", " +
+                             std::to_string(jobs) + " threads");
+                const Outcome run = Engine(mode, jobs);
+                EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
+                if (mode == SearchMode::ExactSteps)
+                    EXPECT_EQ(run.placements, plain.placements);
+                else
+                    EXPECT_LE(run.placements, plain.placements);
+                for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+            }
     }
 }
 

@@ -1,0 +1,300 @@
+// The search split over threads; see split_search.h.
+#include "split_search.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+#include "dead_positions.h"
+#include "whole_board.h"
+#include "whole_walk.h"
+#include "wide_boards.h"
+
+namespace {
+
+/*
+ * The placements at the first few anchors are listed in the order the walk
+ * makes them; every entry is a part of the search tree, and the walk's
+ * tilings are those of the parts, part after part. The threads take the
+ * parts in that order, each with its own copy of the picture (the walk
+ * writes its cover witnesses) and all with the one table of dead positions,
+ * and keep the tilings of each part apart. The calling thread reports them:
+ * the tilings of the first part not yet reported as they come, then, once
+ * it is done, those of the next. So the host hears of the same tilings in
+ * the same order as from the walk in one thread, and a stop after any of
+ * them leaves the same beginning.
+ *
+ * Which thread finds a dead position first varies, so the placement count
+ * of the pruned walk does too; that of the plain walk is the same as in one
+ * thread, the placements made to list the parts counted once.
+ */
+
+// Splitting goes as deep as needed for this many parts per thread, so that
+// no part is a large share of the work and the threads end close together.
+constexpr size_t PartsPerThread = 24;
+constexpr int MaxSplitDepth = 4;
+
+// How often the calling thread lets events through while it waits.
+constexpr auto EventInterval = std::chrono::milliseconds(20);
+
+// Lists the parts below `path`, `depth` pieces deep (fewer where the board
+// is full sooner), counting the placements made to find them.
+template <int N, bool Prune>
+void ListParts(const SlotTable& s, WholeBoard<N>& b, Bits<N> occ, uint64_t available, uint32_t pieces, int depth,
+               SubTree& path, std::vector<SubTree>& parts, int64_t& placements) {
+    const int k = occ.LowestClear();
+    if (k < 0 || path.Depth == depth) {
+        parts.push_back(path);
+        return;
+    }
+    // the candidates and the checks of the walk, in the same order
+    uint64_t candidates = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
+    for (; candidates != 0; candidates &= candidates - 1) {
+        const int i = std::countr_zero(candidates);
+        const int p = s.SlotPiece[i];
+        occ.Toggle(b.Place[k][i]);
+        if (!Prune || b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[p], pieces & ~(1u << p))) {
+            ++placements;
+            ++path.Depth;
+            path.Slots[path.Depth] = static_cast<int8_t>(i);
+            path.Cells[path.Depth] = static_cast<int16_t>(k);
+            ListParts<N, Prune>(s, b, occ, available & ~s.PieceSlots[p], pieces & ~(1u << p), depth, path, parts,
+                                placements);
+            --path.Depth;
+        }
+        occ.Toggle(b.Place[k][i]);
+    }
+}
+
+struct Split {
+    struct Part {
+        std::vector<Tiling> Tilings;
+        bool Done = false;
+    };
+    std::vector<SubTree> Parts;
+    std::vector<Part> Results;  // guarded by Lock
+    std::mutex Lock;
+    std::condition_variable Changed;  // a tiling kept, a part done, a thread failed
+    std::atomic<size_t> NextPart{0};
+    std::atomic<bool> Cancel{false};
+    std::exception_ptr Failure;  // guarded by Lock
+    int64_t Placements = 0;      // guarded by Lock
+    size_t Waiting = 0;          // tilings kept and not yet taken, guarded by Lock
+    WholeDeadPositions* Dead = nullptr;
+
+    void Fail(std::exception_ptr e) {
+        std::lock_guard<std::mutex> hold(Lock);
+        if (!Failure) Failure = e;
+        Cancel = true;
+        Changed.notify_all();
+    }
+};
+
+// A thread's tilings, kept with the part they belong to.
+class PartTilings final : public KeptTilings {
+public:
+    explicit PartTilings(Split& split) : split_(split) { Cancel = &split.Cancel; }
+    size_t Part = 0;
+
+protected:
+    bool Keep(const Tiling& t) override {
+        std::lock_guard<std::mutex> hold(split_.Lock);
+        if (split_.Waiting >= MaxKeptTilings) return false;
+        split_.Results[Part].Tilings.push_back(t);
+        ++split_.Waiting;
+        split_.Changed.notify_all();
+        return true;
+    }
+
+private:
+    Split& split_;
+};
+
+// A thread: takes the next part until none is left or the search ends.
+template <int N>
+void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, bool prune, bool transposed) {
+    try {
+        const auto b = std::make_unique<WholeBoard<N>>(board);
+        PartTilings kept(split);
+        kept.TakeSlots(s);
+        kept.Transposed = transposed;
+        for (;;) {
+            const size_t part = split.NextPart.fetch_add(1);
+            if (part >= split.Parts.size() || split.Cancel) break;
+            kept.Part = part;
+            kept.Exhausted = false;
+            CollectPart<N>(s, *b, kept, split.Parts[part], split.Dead, prune);
+            if (kept.Failed) throw std::length_error("too many solutions to keep");
+            if (!kept.Exhausted) break;
+            std::lock_guard<std::mutex> hold(split.Lock);
+            split.Results[part].Done = true;
+            split.Changed.notify_all();
+        }
+        std::lock_guard<std::mutex> hold(split.Lock);
+        split.Placements += kept.Placements;
+    } catch (...) {
+        split.Fail(std::current_exception());
+    }
+}
+
+// Searches the prepared picture `b` in `jobs` threads. Without `all`,
+// reports the tilings as the walk in one thread would, and ends as it ends;
+// with `all`, keeps them there instead (see CollectSplit).
+template <int N>
+void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int jobs, KeptTilings* all) {
+    Split split;
+    uint64_t available = s.AllSlots();
+    uint32_t pieces = 0;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (s.PieceSlots[p] != 0) pieces |= 1u << p;
+    int64_t placements = 0;
+    for (int depth = 1; depth <= MaxSplitDepth; ++depth) {
+        split.Parts.clear();
+        placements = 0;
+        SubTree path;
+        if (prune)
+            ListParts<N, true>(s, b, b.Occ, available, pieces, depth, path, split.Parts, placements);
+        else
+            ListParts<N, false>(s, b, b.Occ, available, pieces, depth, path, split.Parts, placements);
+        if (split.Parts.size() >= PartsPerThread * static_cast<size_t>(jobs)) break;
+    }
+    PlacementCount += placements;
+    split.Results.resize(split.Parts.size());
+    // The dead-position table takes boards of up to two words.
+    if (prune && N <= 2) {
+        WholeDead.Clear();
+        split.Dead = &WholeDead;
+    }
+
+    std::vector<std::thread> threads;
+    // Every way out, a failure of the host's included, ends the threads first.
+    struct Join {
+        Split& split;
+        std::vector<std::thread>& threads;
+        ~Join() {
+            split.Cancel = true;
+            for (std::thread& t : threads) t.join();
+        }
+    } join{split, threads};
+    const bool transposed = all != nullptr && all->Transposed;
+    for (int j = 0; j < jobs && static_cast<size_t>(j) < split.Parts.size(); ++j)
+        threads.emplace_back(SearchParts<N>, std::ref(split), std::cref(s), std::cref(b), prune, transposed);
+
+    std::unique_ptr<OrderedReport> report;
+    if (all == nullptr) report = std::make_unique<OrderedReport>(live);
+    std::vector<Tiling> batch;
+    size_t part = 0, taken = 0;  // the tilings of `part` before `taken` are taken
+    bool stopped = false;
+    auto lastEvents = std::chrono::steady_clock::now();
+    std::unique_lock<std::mutex> hold(split.Lock);
+    while (part < split.Parts.size() && !split.Failure) {
+        Split::Part& r = split.Results[part];
+        batch.assign(r.Tilings.begin() + static_cast<std::ptrdiff_t>(taken), r.Tilings.end());
+        taken = r.Tilings.size();
+        const bool done = r.Done;
+        if (done) {
+            split.Waiting -= taken;
+            std::vector<Tiling>().swap(r.Tilings);
+            ++part;
+            taken = 0;
+        }
+        if (batch.empty() && !done) split.Changed.wait_for(hold, EventInterval);
+        hold.unlock();
+        if (all != nullptr) {
+            all->List.insert(all->List.end(), batch.begin(), batch.end());
+            CollectedTilings = static_cast<int64_t>(all->List.size());
+        } else if (!report->Add(batch.data(), batch.data() + batch.size())) {
+            stopped = true;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!stopped && now - lastEvents >= EventInterval) {
+            lastEvents = now;
+            live.LetEventsThroughAt(0);
+        }
+        hold.lock();
+        if (stopped || StopRequested) break;
+    }
+    const bool complete = part == split.Parts.size() && !split.Failure;
+    hold.unlock();
+    split.Cancel = true;
+    for (std::thread& t : threads) t.join();
+    threads.clear();
+    PlacementCount += split.Placements;
+
+    if (all != nullptr) {
+        // the tilings of the parts not done, too: the caller decides which
+        // of them are settled
+        for (; part < split.Parts.size(); ++part)
+            all->List.insert(all->List.end(), split.Results[part].Tilings.begin(), split.Results[part].Tilings.end());
+        CollectedTilings = static_cast<int64_t>(all->List.size());
+        all->Exhausted = complete;
+        all->Failed = split.Failure != nullptr;
+        // The first anchor, and the slots there all of whose parts are done.
+        for (const SubTree& p : split.Parts)
+            if (p.Depth > 0) {
+                all->FirstCell = b.GridCell[p.Cells[1]];
+                break;
+            }
+        all->FirstDone = s.SlotCount;
+        for (size_t i = 0; i < split.Parts.size(); ++i)
+            if (!split.Results[i].Done && split.Parts[i].Depth > 0) {
+                all->FirstDone = split.Parts[i].Slots[1];
+                break;
+            }
+        return;
+    }
+    if (split.Failure) std::rethrow_exception(split.Failure);
+    // An exhausted search ends with an empty board and Stop set.
+    if (complete && report->Finish()) StopRequested = true;
+}
+
+template <int N>
+WholeBoard<N>& Board();
+template <>
+WholeBoard<1>& Board<1>() {
+    return Board1;
+}
+template <>
+WholeBoard<2>& Board<2>() {
+    return Board2;
+}
+template <>
+WholeBoard<3>& Board<3>() {
+    return Board3;
+}
+template <>
+WholeBoard<4>& Board<4>() {
+    return Board4;
+}
+
+void RunWords(LiveBoard& live, const SlotTable& s, int words, bool prune, int jobs, KeptTilings* all) {
+    switch (words) {
+        case 1:
+            return Run<1>(live, s, Board<1>(), prune, jobs, all);
+        case 2:
+            return Run<2>(live, s, Board<2>(), prune, jobs, all);
+        case 3:
+            return Run<3>(live, s, Board<3>(), prune, jobs, all);
+        default:
+            return Run<4>(live, s, Board<4>(), prune, jobs, all);
+    }
+}
+
+}  // namespace
+
+bool SearchSplit(LiveBoard& live, const SlotTable& slots, bool prune, int jobs) {
+    const int words = WholeBoardWords();
+    if (words == 0 || !PrepareWholeBoard(slots, words, prune)) return false;
+    RunWords(live, slots, words, prune, jobs, nullptr);
+    return true;
+}
+
+void CollectSplit(LiveBoard& live, const SlotTable& slots, int words, int jobs, KeptTilings& kept) {
+    RunWords(live, slots, words, true, jobs, &kept);
+}

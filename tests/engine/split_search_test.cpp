@@ -1,0 +1,188 @@
+// The search split over threads: the host must hear of the same solutions in
+// the same order as from one thread, and a stop, a limit or a failing
+// report must leave what they leave there.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "boards.h"
+
+namespace {
+
+class SplitSearch : public EngineWithView {};
+
+struct Searched {
+    std::vector<std::string> blocks;
+    std::vector<std::string> grid;  // the board as the search left it
+    std::vector<std::string> calls;
+};
+
+// Searches the board in the grid, stopping after `stopAfter` solutions (-1:
+// never). The grid is put back afterwards, so runs can follow each other.
+Searched SearchBoard(int jobs, int stopAfter = -1, bool allOrientations = false) {
+    const std::vector<int32_t> board(std::begin(BoardCells), std::end(BoardCells));
+    AnalyseSymmetry();
+    if (allOrientations) {
+        SetDefaultOrientationsOfPiece10();
+        OrientationCount[10] = 8;
+    }
+    RecordingHost host;
+    host.stopAfter = stopAfter;
+    Solve(host, SearchMode::Pruned, jobs);
+    Searched run{host.blocks, BoardPicture(), host.calls};
+    std::copy(board.begin(), board.end(), BoardCells);
+    return run;
+}
+
+void LoadBoard(const std::string& name) { ASSERT_GE(LoadCatalogue(name), 0) << name; }
+
+// A drawn board: '.' a square, anything else none.
+void DrawBoard(const std::vector<std::string>& rows) {
+    for (int32_t& v : BoardCells) v = -1;
+    BoardHeight = static_cast<int32_t>(rows.size());
+    BoardWidth = 0;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        BoardWidth = std::max<int32_t>(BoardWidth, static_cast<int32_t>(rows[r].size()));
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            if (rows[r][c] == '.') BoardCells[r * RowStride + static_cast<int>(c) + 1] = 0;
+    }
+}
+
+// A 5 x 5 square at the top left and a bar of five in the last row, from
+// column `barAt` on.
+std::vector<std::string> SquareAndBar(int height, int barAt) {
+    std::vector<std::string> rows(height);
+    for (int r = 0; r < 5; ++r) rows[r] = ".....";
+    rows[height - 1] = std::string(barAt, ' ') + ".....";
+    return rows;
+}
+
+// Boards of every kind the split search takes: tall and wide (searched on
+// the transposed picture), one to four words, with holes, unreduced, and a
+// board with a single tiling; and one it leaves to a single thread. More
+// threads than two, too.
+TEST_F(SplitSearch, ReportsTheSolutionsOfOneThreadInTheSameOrder) {
+    struct Case {
+        std::string what;
+        std::vector<std::string> rows;  // empty: the catalogue board named `what`
+        bool allOrientations;
+        int jobs;
+    };
+    const Case cases[] = {
+        {"6x10 rectangle", {}, false, 2},
+        {"6x10 rectangle", {}, true, 3},
+        {"8x8 hole in middle", {}, false, 2},
+        {"Holy cross", {}, false, 2},
+        {"3x20 rectangle", {}, false, 4},
+        {"15 x 4", {"...............", "...............", "...............", "..............."}, false, 2},
+        {"a plus", {"XXXXXX", "XX.XXX", "X...", "  ."}, false, 2},
+        {"a square and a bar apart, 12 x 16", SquareAndBar(16, 7), false, 2},
+        {"the same, too large for a whole-board picture", SquareAndBar(17, 10), false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what + ", " + std::to_string(c.jobs) + " threads");
+        if (c.rows.empty())
+            LoadBoard(c.what);
+        else
+            DrawBoard(c.rows);
+        const Searched one = SearchBoard(1, -1, c.allOrientations);
+        const Searched split = SearchBoard(c.jobs, -1, c.allOrientations);
+        EXPECT_GT(one.blocks.size(), 0u);
+        ASSERT_EQ(split.blocks.size(), one.blocks.size());
+        EXPECT_TRUE(split.blocks == one.blocks) << "the solutions differ";
+        EXPECT_EQ(split.grid, one.grid);
+        EXPECT_EQ(split.calls, one.calls) << "the host heard something else";
+    }
+}
+
+// Stop after the n-th solution, as the dialog's Stop and --limit do: the
+// solutions so far are those of one thread, and the grid is left as one
+// thread leaves it, the last piece taken off.
+TEST_F(SplitSearch, StopAfterASolutionLeavesWhatOneThreadLeaves) {
+    for (const std::string board : {"6x10 rectangle", "10 x 6, drawn wide", "Staircase"}) {
+        if (board == "10 x 6, drawn wide")
+            DrawBoard(std::vector<std::string>(6, std::string(10, '.')));
+        else
+            LoadBoard(board);
+        for (int stopAfter : {1, 2, 37, 150}) {
+            SCOPED_TRACE(board + ", stop after " + std::to_string(stopAfter));
+            const Searched one = SearchBoard(1, stopAfter);
+            const Searched split = SearchBoard(2, stopAfter);
+            EXPECT_EQ(static_cast<int>(split.blocks.size()), stopAfter);
+            EXPECT_TRUE(split.blocks == one.blocks) << "the solutions differ";
+            EXPECT_EQ(split.grid, one.grid);
+            EXPECT_TRUE(StopRequested);
+        }
+    }
+}
+
+// Stop from the events (the window's button, an interrupted solver) while
+// the threads search: the search ends soon, having reported a prefix of the
+// solutions, and cleans up as ever. A wide board stopped while its tilings
+// are collected reports those whose place is settled and withholds the rest.
+// The stopped board is drawn again for the next run.
+TEST_F(SplitSearch, StopFromTheEventsEndsWithAPrefix) {
+    struct StopHost : RecordingHost {
+        int events = 0, stopAt = 0;
+        void ProcessMessages() override {
+            if (++events == stopAt) StopRequested = true;
+        }
+    };
+    const std::string wide = "12 x 5, drawn wide";
+    auto load = [&](const std::string& board) {
+        if (board == wide)
+            DrawBoard(std::vector<std::string>(5, std::string(12, '.')));
+        else
+            LoadBoard(board);
+    };
+    for (const std::string board : {"8x8 without corners", "5x12 rectangle", wide.c_str()}) {
+        SCOPED_TRACE(board);
+        load(board);
+        const Searched all = SearchBoard(1);
+        for (int stopAt : {1, 3}) {
+            AnalyseSymmetry();
+            StopHost host;
+            host.stopAt = stopAt;
+            host.cursor = 4;
+            Solve(host, SearchMode::Pruned, 2);
+            EXPECT_TRUE(StopRequested);
+            EXPECT_LT(host.blocks.size(), all.blocks.size());
+            EXPECT_TRUE(std::equal(host.blocks.begin(), host.blocks.end(), all.blocks.begin()))
+                << "not a prefix of the solutions";
+            ASSERT_GE(host.calls.size(), 4u);
+            const std::vector<std::string> tail(host.calls.end() - 4, host.calls.end());
+            EXPECT_EQ(tail, (std::vector<std::string>{"cursor 4", "message Ready", "idle", "close"}));
+            if (board == wide && WithheldTilings > 0) {
+                EXPECT_EQ(SolutionCount + WithheldTilings, CollectedTilings);
+            }
+            load(board);
+        }
+    }
+}
+
+// A report that fails (a full disk) ends the threads, runs the clean-up and
+// passes the error on, the pieces of the failed solution left standing.
+TEST_F(SplitSearch, AFailingReportEndsTheThreadsAndIsPassedOn) {
+    struct FailingHost : RecordingHost {
+        void SolutionFound() override {
+            RecordingHost::SolutionFound();
+            if (SolutionCount == 3) throw std::runtime_error("disk full");
+        }
+    };
+    for (const char* board : {"6x10 rectangle", "Staircase"}) {
+        SCOPED_TRACE(board);
+        LoadBoard(board);
+        AnalyseSymmetry();
+        FailingHost host;
+        EXPECT_THROW(Solve(host, SearchMode::Pruned, 2), std::runtime_error);
+        EXPECT_EQ(SolutionCount, 3);
+        const std::vector<std::string> tail(host.calls.end() - 4, host.calls.end());
+        EXPECT_EQ(tail, (std::vector<std::string>{"cursor 0", "message Ready", "idle", "close"}));
+        EXPECT_EQ(CountFreeSquares(), 0);
+    }
+}
+
+}  // namespace
