@@ -1,18 +1,23 @@
-// quintaro-bench: solves the catalogue's boards and the wide rectangles to
-// exhaustion three ways, side by side in one run, and prints one table:
+// quintaro-bench: solves the catalogue's boards, the wide rectangles and the
+// drawn boards in the boards folder to exhaustion four ways, side by side in
+// one run, and prints one table:
 //   baseline  the plain first-free-square search, cell by cell on the int grid
 //             (the engine tests' reference, as it was first written)
 //   exact     Solve in SearchMode::ExactSteps: the same steps, done leanly
-//   pruned    Solve in SearchMode::Pruned, the default
+//   pruned    Solve in SearchMode::Pruned, the default, in one thread
+//   split     the same split over --jobs threads (default: one per core)
 // Times are medians over --runs runs; the modes of one board run one after
-// the other, so a busy machine slows them alike.
+// the other, so a busy machine slows them alike. The plain searches of the
+// drawn boards take minutes; leave them out with --mode.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "boardfile.h"
@@ -39,9 +44,9 @@ public:
     void SolutionFound() override { ++SolutionCount; }
 };
 
-Count EngineSolve(SearchMode mode) {
+Count EngineSolve(SearchMode mode, int jobs = 1) {
     CountingHost host;
-    Solve(host, mode);
+    Solve(host, mode, jobs);
     return {SolutionCount, PlacementCount};
 }
 
@@ -76,8 +81,8 @@ void Load(const Board& b) {
     }
 }
 
-enum Mode { Baseline, Exact, Pruned, ModeCount };
-const char* ModeNames[ModeCount] = {"baseline", "exact", "pruned"};
+enum Mode { Baseline, Exact, Pruned, Split, ModeCount };
+const char* ModeNames[ModeCount] = {"baseline", "exact", "pruned", "split"};
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -87,8 +92,9 @@ double Median(std::vector<double> v) {
 }
 
 const char* Usage =
-    "usage: quintaro-bench [--runs N] [--board TEXT]... [--mode baseline|exact|pruned]...\n"
+    "usage: quintaro-bench [--runs N] [--jobs N] [--board TEXT]... [--mode baseline|exact|pruned|split]...\n"
     "  --runs N      runs per board and mode; the table shows medians (default 1)\n"
+    "  --jobs N      threads of the split search (default: one per core)\n"
     "  --board TEXT  only the boards whose name contains TEXT\n"
     "  --mode M      only these ways of searching\n";
 
@@ -96,6 +102,7 @@ const char* Usage =
 
 int main(int argc, char** argv) {
     int runs = 1;
+    int jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::string> only;
     bool modeOn[ModeCount] = {};
     bool anyMode = false;
@@ -103,6 +110,8 @@ int main(int argc, char** argv) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--jobs" && i + 1 < argc) {
+            jobs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--board" && i + 1 < argc) {
             only.push_back(argv[++i]);
         } else if (a == "--mode" && i + 1 < argc) {
@@ -130,11 +139,19 @@ int main(int argc, char** argv) {
         boards.push_back({name, -1, f, false, true});
     }
     boards.push_back({"6x10 all orientations", 4, "", true, false});
+    // hard drawings: compact blobs of 60, 55 and 50 squares, boards with holes
+    std::vector<std::string> drawn;
+    for (const auto& entry : std::filesystem::directory_iterator(QUINTARO_BENCH_BOARDS)) {
+        const std::string f = entry.path().filename().string();
+        if (f.size() > 4 && f.substr(f.size() - 4) == ".txt" && f.rfind("rectangle-", 0) != 0) drawn.push_back(f);
+    }
+    std::sort(drawn.begin(), drawn.end());
+    for (const std::string& f : drawn) boards.push_back({f.substr(0, f.size() - 4), -1, f, false, false});
 
-    std::printf("%-26s %9s %12s %11s %10s %10s %10s %8s %8s\n", "board", "solutions", "placements", "pruned pl.",
-                "baseline s", "exact s", "pruned s", "base/ex", "base/pr");
+    std::printf("%-26s %9s %12s %11s %10s %10s %10s %10s %8s %8s %8s\n", "board", "solutions", "placements",
+                "pruned pl.", "baseline s", "exact s", "pruned s", "split s", "base/ex", "base/pr", "pr/split");
     double total[ModeCount] = {};
-    bool complete[ModeCount] = {true, true, true};
+    bool complete[ModeCount] = {true, true, true, true};
     for (const Board& b : boards) {
         if (!only.empty() && std::none_of(only.begin(), only.end(),
                                           [&](const std::string& t) { return b.name.find(t) != std::string::npos; }))
@@ -147,7 +164,8 @@ int main(int argc, char** argv) {
                 Load(b);
                 const auto started = Clock::now();
                 counts[m] = m == Baseline ? BaselineSolve()
-                                          : EngineSolve(m == Exact ? SearchMode::ExactSteps : SearchMode::Pruned);
+                            : m == Exact  ? EngineSolve(SearchMode::ExactSteps)
+                                          : EngineSolve(SearchMode::Pruned, m == Split ? jobs : 1);
                 times[m].push_back(std::chrono::duration<double>(Clock::now() - started).count());
             }
         double t[ModeCount];
@@ -157,25 +175,25 @@ int main(int argc, char** argv) {
             if (b.inTotal && !modeOn[m]) complete[m] = false;
         }
         // Any difference between the ways of searching is a fault, not noise.
-        const int first = modeOn[Baseline] ? Baseline : modeOn[Exact] ? Exact : Pruned;
+        const int first = modeOn[Baseline] ? Baseline : modeOn[Exact] ? Exact : modeOn[Pruned] ? Pruned : Split;
         bool agree = true;
         for (int m = 0; m < ModeCount; ++m)
             if (modeOn[m] && counts[m].solutions != counts[first].solutions) agree = false;
         if (modeOn[Baseline] && modeOn[Exact] && counts[Baseline].placements != counts[Exact].placements) agree = false;
         const Count& plain = modeOn[Baseline] ? counts[Baseline] : counts[Exact];
         auto secs = [&](int m) { return modeOn[m] ? std::to_string(t[m]).substr(0, 7) : std::string("-"); };
-        auto ratio = [&](int m) {
-            if (!modeOn[Baseline] || !modeOn[m] || t[m] <= 0) return std::string("-");
+        auto ratio = [&](int over, int m) {
+            if (!modeOn[over] || !modeOn[m] || t[m] <= 0) return std::string("-");
             char s[32];
-            std::snprintf(s, sizeof s, "%.1f", t[Baseline] / t[m]);
+            std::snprintf(s, sizeof s, "%.2f", t[over] / t[m]);
             return std::string(s);
         };
-        std::printf("%-26s %9lld %12s %11s %10s %10s %10s %8s %8s%s\n", b.name.c_str(),
+        std::printf("%-26s %9lld %12s %11s %10s %10s %10s %10s %8s %8s %8s%s\n", b.name.c_str(),
                     static_cast<long long>(counts[first].solutions),
                     modeOn[Baseline] || modeOn[Exact] ? std::to_string(plain.placements).c_str() : "-",
                     modeOn[Pruned] ? std::to_string(counts[Pruned].placements).c_str() : "-", secs(Baseline).c_str(),
-                    secs(Exact).c_str(), secs(Pruned).c_str(), ratio(Exact).c_str(), ratio(Pruned).c_str(),
-                    agree ? "" : "  MISMATCH");
+                    secs(Exact).c_str(), secs(Pruned).c_str(), secs(Split).c_str(), ratio(Baseline, Exact).c_str(),
+                    ratio(Baseline, Pruned).c_str(), ratio(Pruned, Split).c_str(), agree ? "" : "  MISMATCH");
         std::fflush(stdout);
     }
     if (only.empty()) {
