@@ -1,9 +1,11 @@
 // The search split over threads; see split_search.h.
 #include "split_search.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -117,13 +119,25 @@ private:
 };
 
 // A thread: takes the next part until none is left or the search ends.
+// `model`: the caller's tilings, whose slots are those of the grid walked
+// (on a transposed grid, piece 10's orientations are no longer in the piece
+// table); nullptr when the walk is on the board itself.
 template <int N>
-void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, bool prune, bool transposed) {
+void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, bool prune, const KeptTilings* model) {
     try {
         const auto b = std::make_unique<WholeBoard<N>>(board);
         PartTilings kept(split);
-        kept.TakeSlots(s);
-        kept.Transposed = transposed;
+        if (model != nullptr) {
+            kept.Transposed = model->Transposed;
+            kept.SlotCount = model->SlotCount;
+            std::memcpy(kept.Offsets, model->Offsets, sizeof kept.Offsets);
+            std::copy(std::begin(model->SlotPiece), std::end(model->SlotPiece), std::begin(kept.SlotPiece));
+            std::copy(std::begin(model->SlotOrientation), std::end(model->SlotOrientation),
+                      std::begin(kept.SlotOrientation));
+        } else {
+            kept.Transposed = false;
+            kept.TakeSlots(s);
+        }
         for (;;) {
             const size_t part = split.NextPart.fetch_add(1);
             if (part >= split.Parts.size() || split.Cancel) break;
@@ -182,9 +196,9 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
             for (std::thread& t : threads) t.join();
         }
     } join{split, threads};
-    const bool transposed = all != nullptr && all->Transposed;
     for (int j = 0; j < jobs && static_cast<size_t>(j) < split.Parts.size(); ++j)
-        threads.emplace_back(SearchParts<N>, std::ref(split), std::cref(s), std::cref(b), prune, transposed);
+        threads.emplace_back(SearchParts<N>, std::ref(split), std::cref(s), std::cref(b), prune,
+                             static_cast<const KeptTilings*>(all));
 
     std::unique_ptr<OrderedReport> report;
     if (all == nullptr) report = std::make_unique<OrderedReport>(live);

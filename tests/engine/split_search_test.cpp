@@ -95,6 +95,11 @@ TEST_F(SplitSearch, ReportsTheSolutionsOfOneThreadInTheSameOrder) {
         EXPECT_TRUE(split.blocks == one.blocks) << "the solutions differ";
         EXPECT_EQ(split.grid, one.grid);
         EXPECT_EQ(split.calls, one.calls) << "the host heard something else";
+        // a wide board's tilings were collected on its transposed picture,
+        // not found by the search along its long side it falls back to
+        if (BoardWidth > BoardHeight) {
+            EXPECT_EQ(CollectedTilings, static_cast<int64_t>(split.blocks.size()));
+        }
     }
 }
 
