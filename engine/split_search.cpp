@@ -1,6 +1,9 @@
 // The search split over threads; see split_search.h.
 #include "split_search.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -196,9 +199,23 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
             for (std::thread& t : threads) t.join();
         }
     } join{split, threads};
-    for (int j = 0; j < jobs && static_cast<size_t>(j) < split.Parts.size(); ++j)
-        threads.emplace_back(SearchParts<N>, std::ref(split), std::cref(s), std::cref(b), prune,
-                             static_cast<const KeptTilings*>(all));
+    {
+        // The threads start with every signal blocked, so that a handler (the
+        // command line's, which notes a signal for the host to stop on) runs
+        // in the calling thread.
+        struct BlockSignals {
+            sigset_t old;
+            BlockSignals() {
+                sigset_t all;
+                sigfillset(&all);
+                pthread_sigmask(SIG_BLOCK, &all, &old);
+            }
+            ~BlockSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+        } blocked;
+        for (int j = 0; j < jobs && static_cast<size_t>(j) < split.Parts.size(); ++j)
+            threads.emplace_back(SearchParts<N>, std::ref(split), std::cref(s), std::cref(b), prune,
+                                 static_cast<const KeptTilings*>(all));
+    }
 
     std::unique_ptr<OrderedReport> report;
     if (all == nullptr) report = std::make_unique<OrderedReport>(live);
@@ -244,8 +261,10 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
     if (all != nullptr) {
         // the tilings of the parts not done, too: the caller decides which
         // of them are settled
-        for (; part < split.Parts.size(); ++part)
-            all->List.insert(all->List.end(), split.Results[part].Tilings.begin(), split.Results[part].Tilings.end());
+        // (of the first, those not taken already)
+        for (; part < split.Parts.size(); ++part, taken = 0)
+            all->List.insert(all->List.end(), split.Results[part].Tilings.begin() + static_cast<std::ptrdiff_t>(taken),
+                             split.Results[part].Tilings.end());
         CollectedTilings = static_cast<int64_t>(all->List.size());
         all->Exhausted = complete;
         all->Failed = split.Failure != nullptr;

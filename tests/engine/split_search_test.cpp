@@ -130,16 +130,19 @@ TEST_F(SplitSearch, StopAfterASolutionLeavesWhatOneThreadLeaves) {
 // are collected reports those whose place is settled and withholds the rest.
 // The stopped board is drawn again for the next run.
 TEST_F(SplitSearch, StopFromTheEventsEndsWithAPrefix) {
+    // Stops at the stopAt-th events call, or, given stopAt < 0, at the first
+    // once -stopAt tilings of a wide board are collected.
     struct StopHost : RecordingHost {
         int events = 0, stopAt = 0;
         void ProcessMessages() override {
-            if (++events == stopAt) StopRequested = true;
+            if (stopAt > 0 ? ++events == stopAt : CollectingTilings && CollectedTilings >= -stopAt)
+                StopRequested = true;
         }
     };
-    const std::string wide = "12 x 5, drawn wide";
+    const std::string wide = "10 x 6, drawn wide";
     auto load = [&](const std::string& board) {
         if (board == wide)
-            DrawBoard(std::vector<std::string>(5, std::string(12, '.')));
+            DrawBoard(std::vector<std::string>(6, std::string(10, '.')));
         else
             LoadBoard(board);
     };
@@ -147,14 +150,18 @@ TEST_F(SplitSearch, StopFromTheEventsEndsWithAPrefix) {
         SCOPED_TRACE(board);
         load(board);
         const Searched all = SearchBoard(1);
-        for (int stopAt : {1, 3}) {
+        for (int stopAt : {1, 3, -300, -1200}) {
+            if (stopAt < 0 && board != wide) continue;
             AnalyseSymmetry();
             StopHost host;
             host.stopAt = stopAt;
             host.cursor = 4;
             Solve(host, SearchMode::Pruned, 2);
             EXPECT_TRUE(StopRequested);
-            EXPECT_LT(host.blocks.size(), all.blocks.size());
+            // events come every few milliseconds: the collection may end first
+            if (stopAt > 0) {
+                EXPECT_LT(host.blocks.size(), all.blocks.size());
+            }
             EXPECT_TRUE(std::equal(host.blocks.begin(), host.blocks.end(), all.blocks.begin()))
                 << "not a prefix of the solutions";
             ASSERT_GE(host.calls.size(), 4u);
