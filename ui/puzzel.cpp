@@ -26,24 +26,6 @@ TfrmQuintaro* frmQuintaro = nullptr;
 bool SaveActive = false;
 TextFile SolutionFile;
 
-// clang-format off
-const QRgb PieceColours[13] = {
-    qRgb(255, 255, 255),  // 0 free: white
-    qRgb(  0, 255, 255),  // aqua
-    qRgb(  0,   0, 255),  // blue
-    qRgb(128, 128, 128),  // grey
-    qRgb(255,   0, 255),  // fuchsia
-    qRgb(  0, 128,   0),  // green
-    qRgb(  0, 255,   0),  // lime
-    qRgb(192, 192, 192),  // silver
-    qRgb(128,   0,   0),  // maroon
-    qRgb(128,   0, 128),  // purple
-    qRgb(255,   0,   0),  // red
-    qRgb(255, 255,   0),  // yellow
-    qRgb(  0,   0, 128),  // navy
-};
-// clang-format on
-
 namespace {
 
 constexpr QRgb Black = qRgb(0, 0, 0);

@@ -8,6 +8,7 @@
 
 #include "platform.h"
 #include "solutionfile.h"
+#include "solutionpicture.h"
 
 class QCheckBox;
 class QComboBox;
@@ -86,8 +87,9 @@ extern TfrmQuintaro* frmQuintaro;
 extern bool SaveActive;
 extern TextFile SolutionFile;
 
-// Colours by cell value: 0 a free square (white), 1..12 the pieces.
-extern const QRgb PieceColours[13];
+// Colours by cell value: 0 a free square (white), 1..12 the pieces. The
+// window and the exported pictures share the one table.
+inline constexpr const QRgb (&PieceColours)[13] = PictureColours;
 
 // Paints one board square, given by its cell index, in the colour of its
 // value; a blocked square gets white cross-hatch. Leaves the brush as set.

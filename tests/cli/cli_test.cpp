@@ -15,42 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "solve_runner.h"
+
+using namespace solve_runner;
+
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string Dir() {
-    static const std::string dir = [] {
-        std::string d = ::testing::TempDir() + "/quintaro_cli_" + std::to_string(getpid());
-        mkdir(d.c_str(), 0700);
-        return d;
-    }();
-    return dir;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-// Runs a shell command line, its output and errors caught in files.
-Outcome Shell(const std::string& command) {
-    const std::string out = Dir() + "/stdout", err = Dir() + "/stderr";
-    const std::string cmd = "(" + command + ") >" + out + " 2>" + err;
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
-}
-
-Outcome Solve(const std::string& args) {
-    return Shell(std::string("'") + QUINTARO_SOLVE + "' " + args + " </dev/null");
-}
 
 // How many blocks `text` holds if it is blocks 1, 2, 3 ... of a board `w` x
 // `h`, each complete; -1 if it is not.

@@ -13,44 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "solve_runner.h"
+
+using namespace solve_runner;
+
 namespace {
-
-struct Outcome {
-    int status;
-    std::string out, err;
-};
-
-std::string Dir() {
-    static const std::string dir = [] {
-        std::string d = ::testing::TempDir() + "/quintaro_picture_" + std::to_string(getpid());
-        mkdir(d.c_str(), 0700);
-        return d;
-    }();
-    return dir;
-}
-
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool Exists(const std::string& path) {
-    struct stat st;
-    return stat(path.c_str(), &st) == 0;
-}
-
-void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-Outcome RunCommand(const std::string& command, const std::string& args) {
-    const std::string out = Dir() + "/stdout", err = Dir() + "/stderr";
-    const std::string cmd = command + " " + args + " >" + out + " 2>" + err + " </dev/null";
-    const int raw = std::system(cmd.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(out), Read(err)};
-}
-
-Outcome Solve(const std::string& args) { return RunCommand(std::string("'") + QUINTARO_SOLVE + "'", args); }
 
 int Lines(const std::string& text) {
     int n = 0;
@@ -152,7 +119,7 @@ TEST(PicturePages, PdfHasAPageForEveryFortyEight) {
          std::vector<std::pair<std::string, std::string>>{{"", "49"}, {"--limit 100", "3"}}) {
         const std::string path = Dir() + "/pages.pdf";
         ASSERT_EQ(Solve("'6x10 rectangle' --quiet " + limit + " --picture '" + path + "'").status, 0);
-        const Outcome info = RunCommand("pdfinfo", "'" + path + "'");
+        const Outcome info = Shell("pdfinfo '" + path + "' </dev/null");
         EXPECT_NE(info.out.find("Pages:           " + pages + "\n"), std::string::npos) << limit << info.out;
     }
 }

@@ -24,20 +24,6 @@ QStringList Centred(const QStringList& pattern) {
 
 const QStringList Start5x12 = GridWith(QPoint(8, 5), QStringList(12, "XXXXX"));
 
-QList<int32_t> BoardState() {
-    QList<int32_t> state{BoardWidth, BoardHeight};
-    for (int32_t v : BoardCells) state << v;
-    return state;
-}
-
-void SetFreeBoard(int width, int height) {
-    std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
-    BoardWidth = width;
-    BoardHeight = height;
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) BoardCells[Cell(r, c)] = 0;
-}
-
 // The board OK makes of a drawing: its bounding box.
 QStringList BoardOf(const QStringList& drawing) {
     int top = EditSide, bottom = -1, left = EditSide, right = -1;

@@ -265,11 +265,6 @@ private slots:
         QCOMPARE(Label(), QString("Solution 0"));
     }
 
-    // The window and the pictures agree on the colours.
-    void picturesUseTheWindowsColours() {
-        for (int v = 0; v <= 12; ++v) QCOMPARE(PictureColours[v], PieceColours[v]);
-    }
-
     // A PNG of one solution, read back: the window's picture made twice as
     // large, with the piece colours at every square's centre and the
     // outlines exactly where pieces meet. The clipboard gets the same image.

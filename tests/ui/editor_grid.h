@@ -66,4 +66,20 @@ inline QStringList BoardRows() {
     return rows;
 }
 
+// The sizes and every cell, to see that nothing changed.
+inline QList<int32_t> BoardState() {
+    QList<int32_t> state{BoardWidth, BoardHeight};
+    for (int32_t v : BoardCells) state << v;
+    return state;
+}
+
+// A free rectangle of `width` x `height` as the board.
+inline void SetFreeBoard(int width, int height) {
+    std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
+    BoardWidth = width;
+    BoardHeight = height;
+    for (int r = 0; r < height; ++r)
+        for (int c = 0; c < width; ++c) BoardCells[Cell(r, c)] = 0;
+}
+
 }  // namespace uitest

@@ -27,21 +27,6 @@ bool OutsideBoardBlocked() {
     return true;
 }
 
-// The sizes and every cell, to see that nothing changed.
-QList<int32_t> BoardState() {
-    QList<int32_t> state{BoardWidth, BoardHeight};
-    for (int32_t v : BoardCells) state << v;
-    return state;
-}
-
-void SetFreeBoard(int width, int height) {
-    std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
-    BoardWidth = width;
-    BoardHeight = height;
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) BoardCells[Cell(r, c)] = 0;
-}
-
 QWidget* NextTabStop(QWidget* w) {
     do w = w->nextInFocusChain();
     while (!(w->focusPolicy() & Qt::TabFocus));
