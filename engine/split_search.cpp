@@ -85,7 +85,12 @@ struct Split {
     std::vector<SubTree> Parts;
     std::vector<Part> Results;  // guarded by Lock
     std::mutex Lock;
-    std::condition_variable Changed;  // a tiling kept, a part done, a thread failed
+    // The part the calling thread reports from, and whose end it waits for;
+    // it looks for new tilings every EventInterval. Waking it for each
+    // tiling kept cost a switch of threads per tiling, which on a board
+    // with thousands of tilings took a good share of a core.
+    size_t Reporting = 0;             // guarded by Lock
+    std::condition_variable Changed;  // the part reported from done, a thread failed
     std::atomic<size_t> NextPart{0};
     std::atomic<bool> Cancel{false};
     std::exception_ptr Failure;  // guarded by Lock
@@ -113,7 +118,6 @@ protected:
         if (split_.Waiting >= MaxKeptTilings) return false;
         split_.Results[Part].Tilings.push_back(t);
         ++split_.Waiting;
-        split_.Changed.notify_all();
         return true;
     }
 
@@ -151,7 +155,7 @@ void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, b
             if (!kept.Exhausted) break;
             std::lock_guard<std::mutex> hold(split.Lock);
             split.Results[part].Done = true;
-            split.Changed.notify_all();
+            if (part == split.Reporting) split.Changed.notify_all();
         }
         std::lock_guard<std::mutex> hold(split.Lock);
         split.Placements += kept.Placements;
@@ -232,7 +236,7 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
         if (done) {
             split.Waiting -= taken;
             std::vector<Tiling>().swap(r.Tilings);
-            ++part;
+            split.Reporting = ++part;
             taken = 0;
         }
         if (batch.empty() && !done) split.Changed.wait_for(hold, EventInterval);

@@ -316,14 +316,16 @@ TEST(Cli, SignalsStopTheSearchWithEveryCompleteBlock) {
         std::vector<std::string> board;
         int w, h, signal;
         const char* name;
+        int delayMs;  // after the search has begun; well within its length
     };
     const Case cases[] = {
-        {"8 x 8, SIGINT", Square8, 8, 8, SIGINT, "SIGINT"},
-        {"8 x 8, SIGTERM", Square8, 8, 8, SIGTERM, "SIGTERM"},
-        {"8 x 8, SIGHUP", Square8, 8, 8, SIGHUP, "SIGHUP"},
+        {"8 x 8, SIGINT", Square8, 8, 8, SIGINT, "SIGINT", 300},
+        {"8 x 8, SIGTERM", Square8, 8, 8, SIGTERM, "SIGTERM", 300},
+        {"8 x 8, SIGHUP", Square8, 8, 8, SIGHUP, "SIGHUP", 300},
         // The wide board's tilings are put in order before they are written:
         // stopped early, the file may well be empty, which is a prefix too.
-        {"10 x 6, SIGINT", Wide(), 10, 6, SIGINT, "SIGINT"},
+        // Its whole search takes a quarter of a second on two cores.
+        {"10 x 6, SIGINT", Wide(), 10, 6, SIGINT, "SIGINT", 30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,7 +336,7 @@ TEST(Cli, SignalsStopTheSearchWithEveryCompleteBlock) {
         const Running r = Start(args, "interrupted");
         ASSERT_GT(r.pid, 0);
         ASSERT_TRUE(WaitUntilSearching(r.pid));
-        usleep(300 * 1000);
+        usleep(c.delayMs * 1000);
         kill(r.pid, c.signal);
         EXPECT_EQ(Wait(r.pid), 128 + c.signal) << Read(r.err);
         const std::string text = Read(file);
