@@ -90,17 +90,19 @@ struct WholeDeadPositions {
             (HashPosition(occ.w[0], N > 1 ? occ.w[N - 1] : 0) >> (64 - DeadBits)) + (pieces >> 1) * 0x9E3779B1ull;
         return Entries[index & ((uint64_t{1} << DeadBits) - 1)];
     }
-    // Both are made once per step, in the search's innermost loop.
+    // Whether `d`, the entry Slot gives for the position (`occ`, pieces
+    // left), holds it; and storing it there. Both are made once per step, in
+    // the search's innermost loop; the walk keeps the entry from Slot to the
+    // test and on to the mark. The mix is of the position's own low word, so
+    // that it is computed while the entry is still being read.
     template <int N>
-    [[gnu::always_inline]] bool IsDead(const Bits<N>& occ, uint32_t pieces) {
-        Entry& d = Slot(occ, pieces);
+    [[gnu::always_inline]] static bool IsDead(Entry& d, const Bits<N>& occ) {
         const uint64_t low = std::atomic_ref<uint64_t>(d.Low).load(std::memory_order_relaxed);
         const uint64_t high = std::atomic_ref<uint64_t>(d.High).load(std::memory_order_relaxed);
-        return low == occ.w[0] && high == ((N > 1 ? occ.w[N - 1] : 0) ^ Mix(low));
+        return low == occ.w[0] && high == ((N > 1 ? occ.w[N - 1] : 0) ^ Mix(occ.w[0]));
     }
     template <int N>
-    [[gnu::always_inline]] void MarkDead(const Bits<N>& occ, uint32_t pieces) {
-        Entry& d = Slot(occ, pieces);
+    [[gnu::always_inline]] static void MarkDead(Entry& d, const Bits<N>& occ) {
         std::atomic_ref<uint64_t>(d.Low).store(occ.w[0], std::memory_order_relaxed);
         std::atomic_ref<uint64_t>(d.High).store((N > 1 ? occ.w[N - 1] : 0) ^ Mix(occ.w[0]), std::memory_order_relaxed);
     }

@@ -21,8 +21,6 @@ struct WholeWalk final : PieceSource {
     const SubTree* start = nullptr;
     int8_t SlotStack[PieceCount + 1] = {};
     int16_t CellStack[PieceCount + 1] = {};
-    uint64_t CandidateStack[PieceCount + 1] = {};  // the slots left to try at each depth's anchor
-    int64_t foundBefore[PieceCount + 1] = {};      // `found` when the piece at each depth was placed
 
     WholeWalk(LiveBoard& l, const SlotTable& slots, WholeBoard<N>& board, KeptTilings* k)
         : live(l), s(slots), b(board), kept(k) {}
@@ -48,10 +46,69 @@ struct WholeWalk final : PieceSource {
         return kept->Add(cells, slots, Depth);
     }
 
+    void Run();
+};
+
+// One placement, solution or removal per turn of the loop, StopRequested
+// tested before each.
+//
+// What the loop reads at every step is held in locals, which stay in
+// registers: a member would be read again from memory after every store
+// to the stacks, since a store through an 8-bit type may alias anything.
+template <int N, bool Prune, bool Collect>
+void WholeWalk<N, Prune, Collect>::Run() {
+    const LiveBoard::Using using_(live, *this);
+    WholeBoard<N>& b = this->b;
+    const SlotTable& s = this->s;
+    WholeDeadPositions* const dead = this->dead;
+    int8_t* const slotStack = SlotStack;
+    int16_t* const cellStack = CellStack;
+    uint64_t candidateStack[PieceCount + 1] = {};  // the slots left to try at each depth's anchor
+    int64_t foundBefore[PieceCount + 1] = {};      // `found` when the piece at each depth was placed
+
+    int32_t Depth = 0;
+    int64_t found = 0;                  // solutions reported so far
+    uint64_t available = s.AllSlots();  // the slots of the pieces not on the board
+    Bits<N> occ = b.Occ;
+    uint32_t pieces = 0;  // bit p: piece p is off the board and has orientations
+    for (int p = 1; p <= PieceCount; ++p)
+        if (s.PieceSlots[p] != 0) pieces |= 1u << p;
+    // Positions are remembered while MinRemembered pieces or more are left:
+    // down to this depth, each depth having taken one piece off.
+    const int32_t rememberTo = PopCount(pieces) - MinRemembered;
+    int32_t base = 0;  // the walk ends when it would take back the piece at this depth
+    if (start != nullptr) {
+        for (int32_t d = 1; d <= start->Depth; ++d) {
+            const int slot = start->Slots[d];
+            occ.Toggle(b.Place[start->Cells[d]][slot]);
+            available &= ~s.PieceSlots[s.SlotPiece[slot]];
+            pieces &= ~(1u << s.SlotPiece[slot]);
+            slotStack[d] = start->Slots[d];
+            cellStack[d] = start->Cells[d];
+        }
+        Depth = base = start->Depth;
+    }
+
+    // The table entry of the position the last placement led to, found when
+    // its line was fetched ahead; null where no placement led to it. And the
+    // entry of the position at each depth, where it is marked dead when all
+    // its slots have been tried in vain.
+    WholeDeadPositions::Entry* ahead = nullptr;
+    WholeDeadPositions::Entry* entryStack[PieceCount + 1] = {};
+    // The slots to try at `k`, the first free square: those that fit, of
+    // the pieces off the board, unless the position is known to be dead.
+    auto firstCandidates = [&](int k) -> uint64_t {
+        if (Remember && Depth > 0 && Depth <= rememberTo) {
+            WholeDeadPositions::Entry& entry = ahead != nullptr ? *ahead : dead->Slot(occ, pieces);
+            entryStack[Depth] = &entry;
+            if (WholeDeadPositions::IsDead(entry, occ)) return 0;
+        }
+        return b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
+    };
     // The first slot among `candidates` whose placement at `k` fits and keeps
     // the rules of a pruned walk, taken into `occ`; -1 if none. The slots
     // after it stay in `candidates`.
-    int TryCandidates(Bits<N>& occ, int k, uint64_t& candidates, uint64_t available, uint32_t pieces) {
+    auto tryCandidates = [&](int k, uint64_t& candidates) -> int {
         const Bits<N>* place = b.Place[k];
         for (; candidates != 0; candidates &= candidates - 1) {
             const int i = std::countr_zero(candidates);
@@ -61,7 +118,8 @@ struct WholeWalk final : PieceSource {
                 // The position this placement leads to is looked up in the
                 // table first thing after it; the check below takes long
                 // enough to bring its entry into the cache meanwhile.
-                __builtin_prefetch(&dead->Slot(occ, left));
+                ahead = &dead->Slot(occ, left);
+                __builtin_prefetch(ahead);
             }
             if constexpr (Prune) {
                 if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]], left)) {
@@ -73,42 +131,8 @@ struct WholeWalk final : PieceSource {
             return i;
         }
         return -1;
-    }
+    };
 
-    // The slots to try at `k`, the first free square: those that fit, of
-    // the pieces off the board, unless the position is known to be dead.
-    uint64_t FirstCandidates(const Bits<N>& occ, int k, uint64_t available, uint32_t pieces, int32_t Depth) const {
-        if (Remember && Depth > 0 && PopCount(pieces) >= MinRemembered && dead->IsDead(occ, pieces)) return 0;
-        return b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
-    }
-
-    void Run();
-};
-
-// One placement, solution or removal per turn of the loop, StopRequested
-// tested before each.
-template <int N, bool Prune, bool Collect>
-void WholeWalk<N, Prune, Collect>::Run() {
-    const LiveBoard::Using using_(live, *this);
-    int32_t Depth = 0;
-    int64_t found = 0;                  // solutions reported so far
-    uint64_t available = s.AllSlots();  // the slots of the pieces not on the board
-    Bits<N> occ = b.Occ;
-    uint32_t pieces = 0;  // bit p: piece p is off the board and has orientations
-    for (int p = 1; p <= PieceCount; ++p)
-        if (s.PieceSlots[p] != 0) pieces |= 1u << p;
-    int32_t base = 0;  // the walk ends when it would take back the piece at this depth
-    if (start != nullptr) {
-        for (int32_t d = 1; d <= start->Depth; ++d) {
-            const int slot = start->Slots[d];
-            occ.Toggle(b.Place[start->Cells[d]][slot]);
-            available &= ~s.PieceSlots[s.SlotPiece[slot]];
-            pieces &= ~(1u << s.SlotPiece[slot]);
-            SlotStack[d] = start->Slots[d];
-            CellStack[d] = start->Cells[d];
-        }
-        Depth = base = start->Depth;
-    }
     // The anchor and the slots still to try there. After a removal both are
     // taken back from the stack: the grid is again as it was when the anchor
     // was first reached.
@@ -120,7 +144,7 @@ void WholeWalk<N, Prune, Collect>::Run() {
             // Every cell before the first free one is taken, so a placement
             // there is the first square of its piece.
             k = occ.LowestClear();
-            if (k >= 0) candidates = FirstCandidates(occ, k, available, pieces, Depth);
+            if (k >= 0) candidates = firstCandidates(k);
         }
         int slot = -1;
         if (k < 0) {
@@ -134,9 +158,9 @@ void WholeWalk<N, Prune, Collect>::Run() {
                 live.ReportSolution();
             }
         } else {
-            slot = TryCandidates(occ, k, candidates, available, pieces);
-            if (Remember && slot < 0 && Depth > 0 && found == foundBefore[Depth] && PopCount(pieces) >= MinRemembered)
-                dead->MarkDead(occ, pieces);
+            slot = tryCandidates(k, candidates);
+            if (Remember && slot < 0 && Depth > 0 && Depth <= rememberTo && found == foundBefore[Depth])
+                WholeDeadPositions::MarkDead(*entryStack[Depth], occ);
         }
 
         if (slot >= 0) {
@@ -148,9 +172,9 @@ void WholeWalk<N, Prune, Collect>::Run() {
             pieces &= ~(1u << Piece);
             ++Depth;
             foundBefore[Depth] = found;
-            SlotStack[Depth] = static_cast<int8_t>(slot);
-            CellStack[Depth] = static_cast<int16_t>(k);
-            CandidateStack[Depth] = candidates;
+            slotStack[Depth] = static_cast<int8_t>(slot);
+            cellStack[Depth] = static_cast<int16_t>(k);
+            candidateStack[Depth] = candidates;
             fresh = true;
             if constexpr (Collect) {
                 if (kept->Cancel != nullptr)
@@ -167,14 +191,14 @@ void WholeWalk<N, Prune, Collect>::Run() {
             }
             StopRequested = true;
         } else {
-            slot = SlotStack[Depth];
+            slot = slotStack[Depth];
             const int32_t Piece = s.SlotPiece[slot];
-            occ.Toggle(b.Place[CellStack[Depth]][slot]);
+            occ.Toggle(b.Place[cellStack[Depth]][slot]);
             available |= s.PieceSlots[Piece];
             pieces |= 1u << Piece;
             // the trial at this anchor resumes with the next orientation
-            k = CellStack[Depth];
-            candidates = CandidateStack[Depth];
+            k = cellStack[Depth];
+            candidates = candidateStack[Depth];
             fresh = false;
             --Depth;
             if constexpr (Collect) {
