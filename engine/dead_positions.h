@@ -9,8 +9,8 @@
 // anchor on tell the rest) and the pieces left.
 //
 // Each table is a plain array indexed by a hash; a new entry overwrites the
-// old. Both hash the 128 bits of the position the same way. The tables are
-// static (6 and 4 MB), too large for a stack.
+// old. Both hash the 128 bits of the position the same way. The tables (6
+// and 4 MB) live as long as the program, see dead_positions.cpp.
 #pragma once
 
 #include <atomic>
@@ -111,5 +111,6 @@ struct WholeDeadPositions {
     Entry Entries[1 << DeadBits];
 };
 
-extern GridDeadPositions GridDead;
-extern WholeDeadPositions WholeDead;
+// Both are cleared before every search that uses them.
+extern GridDeadPositions& GridDead;
+extern WholeDeadPositions& WholeDead;
