@@ -291,25 +291,6 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
     if (complete && report->Finish()) StopRequested = true;
 }
 
-template <int N>
-WholeBoard<N>& Board();
-template <>
-WholeBoard<1>& Board<1>() {
-    return Board1;
-}
-template <>
-WholeBoard<2>& Board<2>() {
-    return Board2;
-}
-template <>
-WholeBoard<3>& Board<3>() {
-    return Board3;
-}
-template <>
-WholeBoard<4>& Board<4>() {
-    return Board4;
-}
-
 void RunWords(LiveBoard& live, const SlotTable& s, int words, bool prune, int jobs, KeptTilings* all) {
     switch (words) {
         case 1:

@@ -3,11 +3,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 
-WholeBoard<1> Board1;
-WholeBoard<2> Board2;
-WholeBoard<3> Board3;
-WholeBoard<4> Board4;
+#include "long_lived.h"
+
+template <int N>
+WholeBoard<N>& Board() {
+    // Made when a search first needs it: a run that searches only boards of
+    // one size holds only that picture.
+    static WholeBoard<N>& board = *new (LongLivedMemory(sizeof(WholeBoard<N>))) WholeBoard<N>();
+    return board;
+}
 
 int WholeBoardWords() {
     if (BoardWidth < 3 || BoardWidth > MaxBoardSide) return 0;
@@ -222,6 +228,10 @@ void WholeBoard<N>::BuildCoverLists(const SlotTable& s) {
 // Every cell before the anchor k is taken, so a placement whose first
 // cell lies there cannot fit, nor can any after it in its list.
 
+template WholeBoard<1>& Board<1>();
+template WholeBoard<2>& Board<2>();
+template WholeBoard<3>& Board<3>();
+template WholeBoard<4>& Board<4>();
 template struct WholeBoard<1>;
 template struct WholeBoard<2>;
 template struct WholeBoard<3>;

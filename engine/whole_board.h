@@ -218,7 +218,7 @@ private:
 // MaxWholeWords, or 0 when it takes none.
 int WholeBoardWords();
 
-extern WholeBoard<1> Board1;
-extern WholeBoard<2> Board2;
-extern WholeBoard<3> Board3;
-extern WholeBoard<4> Board4;
+// The picture of N words, one for the whole program, in memory of its own
+// (long_lived.h).
+template <int N>
+WholeBoard<N>& Board();

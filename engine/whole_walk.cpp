@@ -222,26 +222,26 @@ void WalkWords(LiveBoard& live, const SlotTable& s, int words, KeptTilings* kept
     if (Prune && words <= 2) WholeDead.Clear();
     switch (words) {
         case 1:
-            return Walk<1, Prune, Collect>(live, s, Board1, kept);
+            return Walk<1, Prune, Collect>(live, s, Board<1>(), kept);
         case 2:
-            return Walk<2, Prune, Collect>(live, s, Board2, kept);
+            return Walk<2, Prune, Collect>(live, s, Board<2>(), kept);
         case 3:
-            return Walk<3, Prune, Collect>(live, s, Board3, kept);
+            return Walk<3, Prune, Collect>(live, s, Board<3>(), kept);
         default:
-            return Walk<4, Prune, Collect>(live, s, Board4, kept);
+            return Walk<4, Prune, Collect>(live, s, Board<4>(), kept);
     }
 }
 
 bool Prepare(const SlotTable& s, int words, bool prune) {
     switch (words) {
         case 1:
-            return Board1.Prepare(s, prune);
+            return Board<1>().Prepare(s, prune);
         case 2:
-            return Board2.Prepare(s, prune);
+            return Board<2>().Prepare(s, prune);
         case 3:
-            return Board3.Prepare(s, prune);
+            return Board<3>().Prepare(s, prune);
         case 4:
-            return Board4.Prepare(s, prune);
+            return Board<4>().Prepare(s, prune);
         default:
             return false;
     }

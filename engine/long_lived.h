@@ -1,0 +1,15 @@
+// Memory for the search's large tables, which live as long as the program.
+//
+// The tables are read at random, an entry or two a step, and every read
+// needs its page's address translated. In pages of 2 MiB, which the system
+// gives to memory so aligned that asks for them, a table takes a few entries
+// of the processor's translation cache instead of hundreds, and a miss there
+// (costly under a hypervisor, which translates twice) becomes rare. Where
+// no such pages are given, the memory is as fast as any other.
+#pragma once
+
+#include <cstddef>
+
+// `bytes` of memory aligned to 2 MiB, never freed, untouched: the system
+// gives it pages only when it is first written. Throws std::bad_alloc.
+void* LongLivedMemory(size_t bytes);
