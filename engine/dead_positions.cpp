@@ -4,15 +4,15 @@
 #include <algorithm>
 #include <new>
 
-#include "long_lived.h"
+#include "large_pages.h"
 
 namespace {
 
-// Left untouched until the table is first cleared, so a run that never
-// searches never pays for it.
+// Never freed: the tables live as long as the program. Left untouched until
+// the table is first cleared, so a run that never searches never pays for it.
 template <class Table>
 Table& MakeTable() {
-    return *new (LongLivedMemory(sizeof(Table))) Table;
+    return *new (LargeMemory(sizeof(Table))) Table;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 //
 // Each table is a plain array indexed by a hash; a new entry overwrites the
 // old. Both hash the 128 bits of the position the same way. The tables (6
-// and 4 MB) live as long as the program, in memory of their own (long_lived.h).
+// and 4 MB) live as long as the program, in memory of their own (large_pages.h).
 #pragma once
 
 #include <atomic>

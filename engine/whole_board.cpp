@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <new>
 
-#include "long_lived.h"
+#include "large_pages.h"
 
 template <int N>
 WholeBoard<N>& Board() {
-    // Made when a search first needs it: a run that searches only boards of
-    // one size holds only that picture.
-    static WholeBoard<N>& board = *new (LongLivedMemory(sizeof(WholeBoard<N>))) WholeBoard<N>();
+    // Made when a search first needs it, so that a run that searches only
+    // boards of one size holds only that picture, and kept to the end.
+    static WholeBoard<N>& board = *new (LargeMemory(sizeof(WholeBoard<N>))) WholeBoard<N>();
     return board;
 }
 

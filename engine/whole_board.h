@@ -219,6 +219,6 @@ private:
 int WholeBoardWords();
 
 // The picture of N words, one for the whole program, in memory of its own
-// (long_lived.h).
+// (large_pages.h).
 template <int N>
 WholeBoard<N>& Board();

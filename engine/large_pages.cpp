@@ -1,12 +1,9 @@
-// Memory for the large tables; see long_lived.h.
-#include "long_lived.h"
+// Memory for the large tables; see large_pages.h.
+#include "large_pages.h"
 
 #include <sys/mman.h>
 
-#include <cstdlib>
-#include <new>
-
-void* LongLivedMemory(size_t bytes) {
+void* LargeMemory(size_t bytes) {
     constexpr size_t Huge = size_t{2} << 20;
     bytes = (bytes + Huge - 1) / Huge * Huge;
     void* memory = std::aligned_alloc(Huge, bytes);
