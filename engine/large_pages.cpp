@@ -3,6 +3,9 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
+#include <new>
+
 void* LargeMemory(size_t bytes) {
     constexpr size_t Huge = size_t{2} << 20;
     bytes = (bytes + Huge - 1) / Huge * Huge;

@@ -1,5 +1,5 @@
-// Memory for the search's large tables: the dead positions, the whole-board
-// pictures and the copies of a picture each thread of a split search walks.
+// Memory for the search's large tables, the dead positions and the
+// whole-board pictures, which live as long as the program.
 //
 // The tables are read at random, an entry or two a step, and every read
 // needs its page's address translated. In pages of 2 MiB, which the system
@@ -10,34 +10,12 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
-#include <new>
-#include <utility>
 
-// `bytes` of memory aligned to 2 MiB, untouched: the system gives it pages
-// only when it is first written. Freed with std::free. Throws
-// std::bad_alloc.
+// `bytes` of memory aligned to 2 MiB, never freed, untouched: the system
+// gives it pages only when it is first written. Throws std::bad_alloc.
+//
+// Not for a table made per search, such as the copies of the picture the
+// threads of a split search walk: a fresh large page costs more to set up
+// than it saves in a search of a few milliseconds, and measured no gain in
+// longer ones.
 void* LargeMemory(size_t bytes);
-
-template <class T>
-struct LargeDelete {
-    void operator()(T* p) const {
-        p->~T();
-        std::free(p);
-    }
-};
-template <class T>
-using LargePtr = std::unique_ptr<T, LargeDelete<T>>;
-
-// A T made in such memory from `args`, for one search.
-template <class T, class... Args>
-LargePtr<T> MakeLarge(Args&&... args) {
-    void* memory = LargeMemory(sizeof(T));
-    try {
-        return LargePtr<T>(new (memory) T(std::forward<Args>(args)...));
-    } catch (...) {
-        std::free(memory);
-        throw;
-    }
-}

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "dead_positions.h"
-#include "large_pages.h"
 #include "whole_board.h"
 #include "whole_walk.h"
 #include "wide_boards.h"
@@ -133,7 +132,7 @@ private:
 template <int N>
 void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, bool prune, const KeptTilings* model) {
     try {
-        const LargePtr<WholeBoard<N>> b = MakeLarge<WholeBoard<N>>(board);
+        const auto b = std::make_unique<WholeBoard<N>>(board);
         PartTilings kept(split);
         if (model != nullptr) {
             kept.Transposed = model->Transposed;
