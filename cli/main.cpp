@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -202,6 +203,15 @@ void LoadBoardFile(const std::string& path) {
     CropDrawing(drawing, MaxBoardSide);
 }
 
+// `text` as a whole number from `low` to `high`; otherwise ends with `complaint`.
+int64_t WholeNumber(const std::string& text, int64_t low, int64_t high, const std::string& complaint) {
+    char* end = nullptr;
+    errno = 0;
+    const long long n = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno || n < low || n > high) Fail(complaint);
+    return n;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -243,36 +253,20 @@ int main(int argc, char** argv) {
             outFile = value();
         else if (a == "--picture")
             pictureFile = value();
-        else if (a == "--picture-columns") {
-            const std::string v = value();
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || errno || n < 1 || n > 1000)
-                Fail("--picture-columns needs a whole number from 1 to 1000");
-            pictureColumns = static_cast<int>(n);
-        } else if (a == "--all-orientations")
+        else if (a == "--picture-columns")
+            pictureColumns = static_cast<int>(
+                WholeNumber(value(), 1, 1000, "--picture-columns needs a whole number from 1 to 1000"));
+        else if (a == "--all-orientations")
             allOrientations = true;
         else if (a == "--quiet")
             quiet = true;
         else if (a == "--exact-steps")
             exactSteps = true;
-        else if (a == "--limit") {
-            const std::string v = value();
-            char* end = nullptr;
-            errno = 0;
-            const long long n = std::strtoll(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || errno || n < 1) Fail("--limit needs a whole number of 1 or more");
-            limit = n;
-        } else if (a == "--jobs") {
-            const std::string v = value();
-            char* end = nullptr;
-            errno = 0;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end != '\0' || errno || n < 1 || n > 256)
-                Fail("--jobs needs a whole number from 1 to 256");
-            jobs = static_cast<int>(n);
-        } else
+        else if (a == "--limit")
+            limit = WholeNumber(value(), 1, INT64_MAX, "--limit needs a whole number of 1 or more");
+        else if (a == "--jobs")
+            jobs = static_cast<int>(WholeNumber(value(), 1, 256, "--jobs needs a whole number from 1 to 256"));
+        else
             Fail("unknown option '" + a + "'" + SeeHelp);
     }
 

@@ -167,6 +167,20 @@ windows() {
 }
 
 main=
+# Closes the main window: the program must end within 30 s, with status 0.
+# $1 names the run in the failure messages.
+close_and_wait_exit() {
+  "$close_window" "$main"
+  local deadline=$((SECONDS + 30)) status=0
+  while running; do
+    [ $SECONDS -lt $deadline ] || fail "$1 did not end within 30 s of closing its window"
+    sleep 0.2
+  done
+  wait "$pid" || status=$?
+  pid=
+  [ $status -eq 0 ] || fail "exit status $status after closing the window of $1"
+}
+
 find_main() { main=$(windows | head -1) && [ -n "$main" ]; }
 wait_for 30 find_main || fail "no window appeared"
 title=$(xdotool getwindowname "$main")
@@ -247,16 +261,7 @@ wait_for 30 find_ready ||
 answer_box
 running || fail "the program ended after the dialog's Stop"
 
-"$close_window" "$main"
-deadline=$((SECONDS + 30))
-while running; do
-  [ $SECONDS -lt $deadline ] || fail "the program did not end within 30 s of closing its window"
-  sleep 0.2
-done
-status=0
-wait "$pid" || status=$?
-pid=
-[ $status -eq 0 ] || fail "exit status $status after closing the window"
+close_and_wait_exit "the program"
 
 # A board file on the command line, as the desktop passes one: the window
 # opens on that board, named after the file, with its pictures of 6 x 10
@@ -272,16 +277,7 @@ wait_for 20 board_screen_ok ||
     "$(pixels $(at 32 116 0,0 1,1)), $(pixels $(at 194 116 0,0 1,1))"
 title=$(xdotool getwindowname "$main")
 [ "$title" = "board" ] || fail "the window's title is '$title', not 'board', for board.quintaro"
-"$close_window" "$main"
-deadline=$((SECONDS + 30))
-while running; do
-  [ $SECONDS -lt $deadline ] || fail "quintaro board.quintaro did not end within 30 s of closing its window"
-  sleep 0.2
-done
-status=0
-wait "$pid" || status=$?
-pid=
-[ $status -eq 0 ] || fail "exit status $status after closing the window of board.quintaro"
+close_and_wait_exit "quintaro board.quintaro"
 
 echo "window end to end: start-up picture, non-stop search, Ready, new solution," \
   "close refused behind the solution dialog, its Stop, Ready, exit 0; board.quintaro shown, exit 0"
