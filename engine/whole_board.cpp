@@ -2,6 +2,7 @@
 #include "whole_board.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <new>
 
@@ -92,17 +93,29 @@ void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], cons
                 farNeed[i] |= 1 << (r == 2 ? c + 2 : r == 3 ? 5 + c + 1 : 8);
         }
     }
-    bool pocket[1 << NearIndexBits];
-    for (int taken = 0; taken < (1 << NearIndexBits); ++taken) pocket[taken] = prune && LeavesPocketRight(taken);
-    for (int index = 0; index < (1 << NearIndexBits); ++index) {
-        NearFree[index] = 0;
-        for (int i = 0; i < s.SlotCount; ++i)
-            if ((nearNeed[i] & index) == 0 && !pocket[index | nearNeed[i]]) NearFree[index] |= uint64_t{1} << i;
-    }
-    for (int index = 0; index < (1 << FarIndexBits); ++index) {
-        FarFree[index] = 0;
-        for (int i = 0; i < s.SlotCount; ++i)
-            if ((farNeed[i] & index) == 0) FarFree[index] |= uint64_t{1} << i;
+    // Whether the cells taken in an index leave a pocket right of the
+    // anchor: the same for every board, so worked out once.
+    static const auto pocket = [] {
+        std::array<bool, 1 << NearIndexBits> table{};
+        for (int taken = 0; taken < (1 << NearIndexBits); ++taken) table[taken] = LeavesPocketRight(taken);
+        return table;
+    }();
+    // Each slot is free at the indexes that take none of its cells: the
+    // subsets of the others.
+    std::fill(std::begin(NearFree), std::end(NearFree), 0);
+    std::fill(std::begin(FarFree), std::end(FarFree), 0);
+    for (int i = 0; i < s.SlotCount; ++i) {
+        const uint64_t bit = uint64_t{1} << i;
+        const int nearRoom = ~nearNeed[i] & ((1 << NearIndexBits) - 1);
+        for (int index = nearRoom;; index = (index - 1) & nearRoom) {
+            if (!(prune && pocket[index | nearNeed[i]])) NearFree[index] |= bit;
+            if (index == 0) break;
+        }
+        const int farRoom = ~farNeed[i] & ((1 << FarIndexBits) - 1);
+        for (int index = farRoom;; index = (index - 1) & farRoom) {
+            FarFree[index] |= bit;
+            if (index == 0) break;
+        }
     }
 }
 
