@@ -6,7 +6,8 @@
 //   grid_walk       the general walk on the grid, for any board
 //   whole_board     a board held whole in one to four words, and its checks
 //   whole_walk      the walk on such a picture
-//   wide_boards     boards wider than tall, searched along the short side
+//   wide_boards     boards searched laid down another way (turned, mirrored
+//                   or transposed) where that is much cheaper
 //   split_search    the whole-board walk split over threads (--jobs)
 //   dead_positions  positions known to hold no solution
 //   pockets         the rule that every pocket of free squares can be filled
@@ -42,7 +43,9 @@ namespace {
  *
  *   mode     way              takes the board when
  *   Pruned   (none)           it cannot be covered: ends at once
- *   Pruned   wide_boards      it is wider than tall and its transpose fits a
+ *   Pruned   wide_boards      a sample of the trees shows another way of
+ *                             laying it down much cheaper (a wide board is
+ *                             always transposed), and that way fits a
  *                             whole-board picture
  *   both     whole_walk       it fits a whole-board picture of up to four
  *                             words (every catalogue board)
@@ -64,7 +67,7 @@ void Search(LiveBoard& live, SearchMode mode, int jobs) {
         StopRequested = true;
         return;
     }
-    if (SolveTransposed(live, jobs)) return;
+    if (SolveTurned(live, jobs)) return;
     if (jobs > 1 && SearchSplit(live, slots, true, jobs)) return;
     if (TryWholeBoard(live, slots, true)) return;
     WalkGrid(live, slots, true);

@@ -135,14 +135,14 @@ void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, b
         const auto b = std::make_unique<WholeBoard<N>>(board);
         PartTilings kept(split);
         if (model != nullptr) {
-            kept.Transposed = model->Transposed;
+            kept.Turn = model->Turn;
             kept.SlotCount = model->SlotCount;
             std::memcpy(kept.Offsets, model->Offsets, sizeof kept.Offsets);
             std::copy(std::begin(model->SlotPiece), std::end(model->SlotPiece), std::begin(kept.SlotPiece));
             std::copy(std::begin(model->SlotOrientation), std::end(model->SlotOrientation),
                       std::begin(kept.SlotOrientation));
         } else {
-            kept.Transposed = false;
+            kept.Turn = {};
             kept.TakeSlots(s);
         }
         for (;;) {

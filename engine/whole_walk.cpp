@@ -301,3 +301,70 @@ template void CollectPart<1>(const SlotTable&, WholeBoard<1>&, KeptTilings&, con
 template void CollectPart<2>(const SlotTable&, WholeBoard<2>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
 template void CollectPart<3>(const SlotTable&, WholeBoard<3>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
 template void CollectPart<4>(const SlotTable&, WholeBoard<4>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
+
+namespace {
+
+// See EstimateTreeSize. Each probe walks from the start down one random
+// path, taking at each depth one of the placements the pruned walk would
+// take, each with the same chance; the number of nodes it passes, each
+// weighted by the product of the choices above it, is on average the size
+// of the tree.
+template <int N>
+double Estimate(const SlotTable& s, WholeBoard<N>& b, int probes, uint64_t seed) {
+    uint64_t state = seed | 1;
+    auto random = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    uint32_t allPieces = 0;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (s.PieceSlots[p] != 0) allPieces |= 1u << p;
+    double total = 0;
+    for (int probe = 0; probe < probes; ++probe) {
+        Bits<N> occ = b.Occ;
+        uint64_t available = s.AllSlots();
+        uint32_t pieces = allPieces;
+        double weight = 1, nodes = 1;
+        for (int k = occ.LowestClear(); k >= 0; k = occ.LowestClear()) {
+            int choices = 0, chosen = -1;
+            for (uint64_t c = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
+                 c != 0; c &= c - 1) {
+                const int i = std::countr_zero(c);
+                const uint64_t others = available & ~s.PieceSlots[s.SlotPiece[i]];
+                occ.Toggle(b.Place[k][i]);
+                // one of the `choices` so far, each with the same chance
+                if (b.StaysCoverable(occ, k, i, others, pieces & ~(1u << s.SlotPiece[i])) &&
+                    random() % static_cast<uint64_t>(++choices) == 0)
+                    chosen = i;
+                occ.Toggle(b.Place[k][i]);
+            }
+            if (choices == 0) break;
+            weight *= choices;
+            nodes += weight;
+            occ.Toggle(b.Place[k][chosen]);
+            available &= ~s.PieceSlots[s.SlotPiece[chosen]];
+            pieces &= ~(1u << s.SlotPiece[chosen]);
+        }
+        total += nodes;
+    }
+    return total / probes;
+}
+
+}  // namespace
+
+double EstimateTreeSize(const SlotTable& slots, int words, int probes, uint64_t seed) {
+    switch (words) {
+        case 1:
+            return Estimate<1>(slots, Board<1>(), probes, seed);
+        case 2:
+            return Estimate<2>(slots, Board<2>(), probes, seed);
+        case 3:
+            return Estimate<3>(slots, Board<3>(), probes, seed);
+        case 4:
+            return Estimate<4>(slots, Board<4>(), probes, seed);
+        default:
+            return 0;
+    }
+}

@@ -43,3 +43,12 @@ void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTiling
 template <int N>
 void CollectPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
                  WholeDeadPositions* dead, bool prune);
+
+// An estimate of the number of positions the pruned walk passes on the
+// prepared picture of `words` words, without its table of dead positions:
+// the mean of `probes` random descents (the same for the same seed). It
+// costs about as many steps as probes times pieces times the placements
+// tried per square, so that a few hundred probes tell, within a factor of
+// two or so, which of two ways of laying the board down makes the smaller
+// tree.
+double EstimateTreeSize(const SlotTable& slots, int words, int probes, uint64_t seed);

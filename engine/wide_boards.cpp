@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "split_search.h"
 #include "whole_board.h"
@@ -14,16 +15,22 @@
 namespace {
 
 /*
- * Boards wider than tall.
+ * Boards laid down another way.
  *
- * A board wider than tall is searched along its short side: the search fills
- * the first free square in reading order, and on a wide board that runs
- * along the long side, where a bad early choice stays undetected for long.
- * On the transposed board (row r, column c becomes row c, column r) the same
- * pruned search needs a fraction of the steps. Its tilings are the tilings
- * of the board itself, transposed, provided piece 10 keeps exactly the
- * transposes of the orientations it has here; the other pieces have all
- * their orientations, a set that transposing leaves as it is.
+ * The search fills the first free square in reading order. How many steps
+ * that takes depends much on where it starts and which way it runs: along
+ * the long side of a wide board a bad early choice stays undetected for long,
+ * and a drawn board may have a wide ragged top and a narrow bottom, or holes
+ * that cut a few rows short. The same pruned search on the board turned
+ * upside down, mirrored or transposed (BoardTurn) can need a tenth of the
+ * steps. ChooseTurn judges the eight ways by a random sample of each one's
+ * tree (EstimateTreeSize), the board as it is first: a board whose tree is
+ * small, or that no other way makes much smaller, is searched as it is.
+ *
+ * The tilings of the board laid down are the tilings of the board itself,
+ * laid down, provided piece 10 keeps exactly the images of the orientations
+ * it has here; the other pieces have all their orientations, a set that
+ * turning, mirroring and transposing leave as it is.
  *
  * The search on the board itself would report a tiling when its sequence of
  * (piece, orientation) pairs, one per first free square in reading order,
@@ -34,38 +41,53 @@ namespace {
  * hears of it, the last piece is off again before Stop is looked at.
  *
  * A Stop during the collection still reports the tilings whose place in
- * that order is settled: every tiling has at the board's first free square
- * the piece and orientation its key starts with, and once the collecting
- * search has finished all its branches at that square below some key, no
+ * that order is settled, where the search laid down starts at the board's
+ * own first free square (transposed, mostly): every tiling has at that
+ * square the piece and orientation its key starts with, and once the
+ * collecting search has finished all its branches there below some key, no
  * tiling still to be found comes before a tiling kept with a smaller first
  * entry. So a stopped search reports a beginning of what the whole search
- * would have reported.
+ * would have reported; where the search starts elsewhere, that beginning is
+ * empty.
  */
 
-// The squares of a shape given by its offsets, transposed, as offsets from
-// its own first square in reading order, ascending.
-void TransposedShape(const int32_t* offsets, int32_t* out) {
+// Row and column of a shape's square given by its offset from the first.
+void OffsetToRowColumn(int32_t offset, int32_t& row, int32_t& column) {
+    row = (offset + RowStride / 2) / RowStride;
+    column = offset - row * RowStride;
+}
+
+// The squares of a shape given by its offsets, laid down the way `way`
+// (BoardTurn), or, with `back`, from the grid walked back to the board, as
+// offsets from its own first square in reading order, ascending.
+void TurnedShape(const int32_t* offsets, int way, bool back, int32_t* out) {
     for (int j = 0; j < 5; ++j) {
-        const int32_t row = (offsets[j] + 15) / RowStride, col = offsets[j] - row * RowStride;
-        out[j] = col * RowStride + row;
+        int32_t row, column;
+        OffsetToRowColumn(offsets[j], row, column);
+        if (back && (way & 4)) std::swap(row, column);
+        if (way & 1) row = -row;
+        if (way & 2) column = -column;
+        if (!back && (way & 4)) std::swap(row, column);
+        out[j] = row * RowStride + column;
     }
     std::sort(out, out + 5);
     for (int j = 4; j >= 0; --j) out[j] -= out[0];
 }
 
-// The same squares untransposed: ascending, from the first.
+// The same squares as they are: ascending, from the first.
 void SortedShape(const int32_t* offsets, int32_t* out) {
     std::copy(offsets, offsets + 5, out);
     std::sort(out, out + 5);
     for (int j = 4; j >= 0; --j) out[j] -= out[0];
 }
 
-// Gives piece 10 the transposes of the orientations it has now, numbered as
-// in its full set of eight. False if some transpose is not among them.
-bool TransposePiece10() {
+// Gives piece 10 the images, laid down the way `way`, of the orientations
+// it has now, numbered as in its full set of eight. False if some image is
+// not among them.
+bool TurnPiece10(int way) {
     const int count = UsableOrientations(10);
     int32_t wanted[MaxOrientations][5];
-    for (int o = 1; o <= count; ++o) TransposedShape(PieceOffsets[10][o], wanted[o - 1]);
+    for (int o = 1; o <= count; ++o) TurnedShape(PieceOffsets[10][o], way, false, wanted[o - 1]);
     SetDefaultOrientationsOfPiece10();
     int32_t table[MaxOrientations][5];
     int n = 0;
@@ -101,10 +123,23 @@ struct SavedBoard {
     }
 };
 
-// Cell r * 30 + c + 1 of the transposed grid is column r, row c of the board.
-int32_t TransposedCell(int32_t cell) {
-    const int32_t g = cell - 1;
-    return Cell(g % RowStride, g / RowStride);
+// Lays the saved board down in the grid the way `turn` says, piece 10 with
+// it, and prepares `slots` and the whole-board picture for the pruned walk.
+// The picture's size in words, or 0 when the board so laid down takes none.
+int LayDown(const SavedBoard& saved, const BoardTurn& turn, SlotTable& slots) {
+    if (!TurnPiece10(turn.Way)) return 0;
+    std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
+    for (int r = 0; r < saved.Height; ++r)
+        for (int c = 0; c < saved.Width; ++c) {
+            const int32_t cell = Cell(r, c);
+            BoardCells[turn.Walked(cell)] = saved.Cells[cell];
+        }
+    BoardWidth = turn.Way & 4 ? saved.Height : saved.Width;
+    BoardHeight = turn.Way & 4 ? saved.Width : saved.Height;
+    LastAnchor = BoardHeight * RowStride;
+    slots.Prepare();
+    const int words = WholeBoardWords();
+    return words != 0 && PrepareWholeBoard(slots, words, true) ? words : 0;
 }
 
 // The orientation of `piece` with the squares `shape` (offsets from its first
@@ -116,6 +151,23 @@ int OrientationOf(int32_t piece, const int32_t* shape) {
 }
 
 }  // namespace
+
+int32_t BoardTurn::Walked(int32_t cell) const {
+    const int32_t g = cell - 1;
+    int32_t r = g / RowStride, c = g % RowStride;
+    if (Way & 1) r = Height - 1 - r;
+    if (Way & 2) c = Width - 1 - c;
+    return Way & 4 ? Cell(c, r) : Cell(r, c);
+}
+
+int32_t BoardTurn::Back(int32_t cell) const {
+    const int32_t g = cell - 1;
+    int32_t r = g / RowStride, c = g % RowStride;
+    if (Way & 4) std::swap(r, c);
+    if (Way & 1) r = Height - 1 - r;
+    if (Way & 2) c = Width - 1 - c;
+    return Cell(r, c);
+}
 
 void KeptTilings::TakeSlots(const SlotTable& st) {
     SlotCount = st.SlotCount;
@@ -129,7 +181,7 @@ void KeptTilings::TakeSlots(const SlotTable& st) {
 
 bool KeptTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
     Tiling t{};
-    if (!Transposed) {
+    if (Turn.Way == 0) {
         // the walk placed the pieces in the order of the board itself
         for (int d = 0; d < count; ++d) {
             t.Key[d] = static_cast<uint8_t>(SlotPiece[slots[d]] << KeyPieceShift | SlotOrientation[slots[d]]);
@@ -144,7 +196,7 @@ bool KeptTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
     for (int d = 0; d < count; ++d) {
         Piece& p = pieces[d];
         p.Number = SlotPiece[slots[d]];
-        for (int j = 0; j < 5; ++j) p.Cells[j] = TransposedCell(cells[d] + Offsets[slots[d]][j]);
+        for (int j = 0; j < 5; ++j) p.Cells[j] = Turn.Back(cells[d] + Offsets[slots[d]][j]);
         std::sort(p.Cells, p.Cells + 5);
     }
     // Filling the first free square each time places the pieces in the
@@ -176,25 +228,16 @@ bool KeptTilings::Keep(const Tiling& t) {
 
 namespace {
 
-// Collects every tiling of the board on its transposed picture, in `jobs`
-// threads. 0: the transposed board does not fit a whole-board picture; else
-// the board size in words that was used.
-int CollectTransposed(LiveBoard& live, KeptTilings& kept, int jobs) {
+// Collects every tiling of the board laid down the way kept.Turn says, in
+// `jobs` threads. 0: the board so laid down does not fit a whole-board
+// picture; else the picture's size in words.
+int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs) {
     SlotTable st;
     int words = 0;
     {
         SavedBoard saved;
-        if (!TransposePiece10()) return 0;
-        std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
-        for (int r = 0; r < saved.Height; ++r)
-            for (int c = 0; c < saved.Width; ++c) BoardCells[Cell(c, r)] = saved.Cells[Cell(r, c)];
-        BoardWidth = saved.Height;
-        BoardHeight = saved.Width;
-        LastAnchor = BoardHeight * RowStride;
-        st.Prepare();
+        words = LayDown(saved, kept.Turn, st);
         kept.TakeSlots(st);
-        words = WholeBoardWords();
-        if (words != 0 && !PrepareWholeBoard(st, words, true)) words = 0;
     }
     // The orientations are looked up on the board itself from here on.
     if (words == 0) return 0;
@@ -243,7 +286,7 @@ namespace {
 // collecting search, placed at the board's first free square; 0 if unknown.
 int OriginalKey(const KeptTilings& kept, int slot) {
     int32_t shape[5];
-    TransposedShape(kept.Offsets[slot], shape);
+    TurnedShape(kept.Offsets[slot], kept.Turn.Way, true, shape);
     const int orientation = OrientationOf(kept.SlotPiece[slot], shape);
     return orientation == 0 ? 0 : kept.SlotPiece[slot] << KeyPieceShift | orientation;
 }
@@ -252,7 +295,7 @@ int OriginalKey(const KeptTilings& kept, int slot) {
 // before every tiling not yet found. `firstFree`: the board's first free
 // square.
 size_t SettledTilings(const KeptTilings& kept, int32_t firstFree) {
-    if (kept.FirstCell < 0 || TransposedCell(kept.FirstCell) != firstFree) return 0;
+    if (kept.FirstCell < 0 || kept.Turn.Back(kept.FirstCell) != firstFree) return 0;
     int threshold = INT_MAX;
     for (int i = kept.FirstDone; i < kept.SlotCount; ++i) threshold = std::min(threshold, OriginalKey(kept, i));
     size_t n = 0;
@@ -268,9 +311,82 @@ int32_t FirstFreeSquare() {
 
 }  // namespace
 
-bool SolveTransposed(LiveBoard& live, int jobs) {
-    if (BoardWidth <= BoardHeight) return false;
+namespace {
+
+// A first sample of this many probes per way (EstimateTreeSize)...
+constexpr int FirstProbes = 32;
+// ... tells a small tree: one of fewer positions than this takes a few
+// milliseconds, and is searched the first way without more ado.
+constexpr double SmallTree = 100000;
+// The ways whose first sample is within this factor of the smallest are
+// sampled again, with a probe per this many positions of the smallest (a
+// probe costs about as much as 40 steps of the search), at most MoreProbes.
+constexpr double Contender = 3;
+constexpr double PositionsPerProbe = 1000;
+constexpr int MoreProbes = 512;
+// The first way (the board as it is, or transposed if wide) is left only
+// for a tree that looks this many times smaller: the estimates are rough,
+// and the board as it is reports its tilings as it finds them.
+constexpr double MuchSmaller = 1.5;
+
+}  // namespace
+
+int ChooseTurn() {
+    const SavedBoard saved;
+    // The search runs best along the short side (the frontier of the filled
+    // part stays short), so only the ways that keep a wide board wide are
+    // left out, and those that make a tall one wide. Of the rest, those that
+    // give the same picture as one before (on a symmetric board) are left
+    // out too: they make the same search, give or take piece 10.
+    std::vector<int> ways;
+    std::vector<std::vector<bool>> pictures;
+    for (int way = 0; way < 8; ++way) {
+        const BoardTurn turn{way, saved.Width, saved.Height};
+        const int32_t width = way & 4 ? saved.Height : saved.Width, height = way & 4 ? saved.Width : saved.Height;
+        if (width > height) continue;
+        std::vector<bool> picture{width < height};
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c) picture.push_back(saved.Cells[turn.Back(Cell(r, c))] == 0);
+        if (std::find(pictures.begin(), pictures.end(), picture) != pictures.end()) continue;
+        pictures.push_back(std::move(picture));
+        ways.push_back(way);
+    }
+    if (ways.size() < 2) return ways.empty() ? 0 : ways[0];
+
+    // A way that takes no whole-board picture counts as the largest tree.
+    std::vector<double> sizes(ways.size());
+    std::vector<int> probes(ways.size());
+    auto sample = [&](size_t w, int count) {
+        SlotTable slots;
+        const int words = LayDown(saved, {ways[w], saved.Width, saved.Height}, slots);
+        const double size =
+            words == 0 ? 1e300
+                       : EstimateTreeSize(slots, words, count,
+                                          0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + probes[w]));
+        sizes[w] = (sizes[w] * probes[w] + size * count) / (probes[w] + count);
+        probes[w] += count;
+    };
+    sample(0, FirstProbes);
+    if (sizes[0] < SmallTree) return ways[0];
+    for (size_t w = 1; w < ways.size(); ++w) sample(w, FirstProbes);
+    const double least = *std::min_element(sizes.begin(), sizes.end());
+    const int more = std::min(MoreProbes, static_cast<int>(least / PositionsPerProbe));
+    if (more > 0)
+        for (size_t w = 0; w < ways.size(); ++w)
+            if (sizes[w] <= least * Contender) sample(w, more);
+    size_t best = 0;
+    for (size_t w = 1; w < ways.size(); ++w)
+        if (sizes[w] < sizes[best]) best = w;
+    if (sizes[best] * MuchSmaller >= sizes[0]) best = 0;
+    return ways[best];
+}
+
+int TurnOverride = -1;
+
+bool SolveTurned(LiveBoard& live, int jobs) {
     KeptTilings kept;
+    kept.Turn = {TurnOverride >= 0 ? TurnOverride : ChooseTurn(), BoardWidth, BoardHeight};
+    if (kept.Turn.Way == 0) return false;
     try {
         kept.List.reserve(1 << 12);
     } catch (const std::bad_alloc&) {
@@ -279,7 +395,7 @@ bool SolveTransposed(LiveBoard& live, int jobs) {
     const int64_t placements = PlacementCount;
     const int32_t firstFree = FirstFreeSquare();
     CollectingTilings = true;
-    const int words = CollectTransposed(live, kept, jobs);
+    const int words = CollectTurned(live, kept, jobs);
     CollectingTilings = false;
     if (words == 0) return false;
     if (kept.Failed) {

@@ -1,5 +1,6 @@
-// Boards wider than tall, searched along their short side and reported in
-// the order of the search on the board itself; see wide_boards.cpp.
+// Boards searched laid down another way (turned, mirrored or transposed),
+// where that makes the search much cheaper, and reported in the order of the
+// search on the board itself; see wide_boards.cpp.
 #pragma once
 
 #include <atomic>
@@ -8,6 +9,18 @@
 
 #include "live_board.h"
 #include "slot_table.h"
+
+// One of the eight ways of laying a board down for the search: bit 0 of
+// `Way` turns it upside down, bit 1 mirrors it left to right, bit 2 then
+// transposes it (row r, column c becomes row c, column r). Way 0 leaves it
+// as it is.
+struct BoardTurn {
+    int Way = 0;
+    int32_t Width = 0, Height = 0;  // of the board itself
+    // A cell of the board to its cell on the grid walked, and back.
+    int32_t Walked(int32_t cell) const;
+    int32_t Back(int32_t cell) const;
+};
 
 // A tiling kept as its pieces in the order the search on the board itself
 // places them: anchor, piece and orientation on the board itself.
@@ -30,8 +43,8 @@ constexpr size_t MaxKeptTilings = 1000000;
 // search (split_search.cpp).
 struct KeptTilings {
     std::vector<Tiling> List;
-    // The walk runs on the transposed grid; else on the board itself.
-    bool Transposed = true;
+    // How the grid walked lies; way 0: the board itself.
+    BoardTurn Turn;
     int32_t Offsets[MaxSlots][5];  // each slot's squares on the grid walked
     int8_t SlotPiece[MaxSlots];
     int8_t SlotOrientation[MaxSlots];
@@ -94,7 +107,19 @@ private:
     LiveBoard::Using using_;
 };
 
-// The pruned search of a board wider than tall, along its short side, in
-// `jobs` threads. False when it cannot be made that way; nothing has been
-// reported then, and the search is to be made the ordinary way.
-bool SolveTransposed(LiveBoard& live, int jobs = 1);
+// The way of laying the board in the grid down (BoardTurn) whose pruned
+// search looks cheapest, judged by a sample of each one's tree; 0 when the
+// board as it is looks as cheap as any, or no other way fits a whole-board
+// picture. The grid is left as it was.
+int ChooseTurn();
+
+// The pruned search of the board in the grid laid down the way ChooseTurn
+// picks, in `jobs` threads, its tilings reported in the order of the search
+// on the board itself. False when the board is best searched as it is, or
+// the search cannot be made that way; nothing has been reported then, and
+// the search is to be made the ordinary way.
+bool SolveTurned(LiveBoard& live, int jobs = 1);
+
+// For tests: the way SolveTurned lays every board down instead of the one
+// ChooseTurn picks, while 0 to 7; -1, as it starts, lets ChooseTurn pick.
+extern int TurnOverride;

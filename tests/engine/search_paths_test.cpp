@@ -9,6 +9,7 @@
 
 #include "boards.h"
 #include "plain_search.h"
+#include "wide_boards.h"
 
 namespace {
 
@@ -119,3 +120,71 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
 }
 
 }  // namespace
+
+// Lays every board down the way given for as long as it lives, then lets
+// the search choose again.
+struct TurnedEveryWay {
+    explicit TurnedEveryWay(int way) { TurnOverride = way; }
+    ~TurnedEveryWay() { TurnOverride = -1; }
+};
+
+// A board laid down any of the eight ways (upside down, mirrored, either and
+// transposed) is searched there and reported in the order of the search on
+// the board itself, in one thread or two. On a board without symmetry, and
+// on a rectangle, where piece 10 must keep exactly the images of the
+// orientations the analysis left it, the solutions file is the plain
+// search's.
+TEST_F(SearchPaths, EveryWayOfLayingTheBoardDownWritesThePlainSearchsFile) {
+    const Board boards[] = {
+        {"6 x 6 less a square: no symmetry", {"..X...", "......", "......", "......", "......", "......"}},
+        {"5 x 6: piece 10 held to one quarter", {"......", "......", "......", "......", "......"}},
+    };
+    for (const Board& b : boards) {
+        SCOPED_TRACE(b.what);
+        Load(b);
+        const Outcome plain = Reference();
+        ASSERT_FALSE(plain.file.empty());
+        for (int way = 0; way < 8; ++way)
+            for (int jobs : {1, 2}) {
+                SCOPED_TRACE("way " + std::to_string(way) + ", " + std::to_string(jobs) + " threads");
+                const TurnedEveryWay turned(way);
+                const Outcome run = Engine(SearchMode::Pruned, jobs);
+                EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
+                for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+                EXPECT_EQ(BoardPicture(), std::vector<std::string>(b.rows.begin(), b.rows.end()))
+                    << "the board is not back as it was";
+            }
+    }
+}
+
+// The way each board is searched: as it is when its tree is small or the
+// board has one way of lying along its short side; transposed when it is
+// wide; and another way when that makes the tree many times smaller. The
+// drawn board below takes over 4 million steps from its ragged top, under
+// 700,000 from its right-hand side.
+TEST_F(SearchPaths, TheSearchLaysABoardDownTheWayItsTreeIsSmallest) {
+    const struct {
+        Board board;
+        int way;  // -1: any but 0
+    } cases[] = {
+        {{"6x10 rectangle", {}}, 0},
+        {{"8x8 without corners", {}}, 0},
+        {{"6 x 6 less a square: a small tree", {"..X...", "......", "......", "......", "......", "......"}}, 0},
+        {{"10 x 6: wide", {"..........", "..........", "..........", "..........", "..........", ".........."}}, 4},
+        {{"60 squares, ragged top",
+          {"X...XXXXX", "X........", ".........", ".........", ".........", ".........", ".........", "XXXXXXX..",
+           "XXXXXXX.."}},
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board.what);
+        Load(c.board);
+        const std::vector<std::string> before = BoardPicture();
+        const int way = ChooseTurn();
+        if (c.way >= 0)
+            EXPECT_EQ(way, c.way);
+        else
+            EXPECT_NE(way, 0);
+        EXPECT_EQ(BoardPicture(), before) << "the board is not back as it was";
+    }
+}
