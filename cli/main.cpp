@@ -156,7 +156,8 @@ public:
         const auto now = Clock::now();
         if (now - lastShown_ < std::chrono::milliseconds(200)) return;
         lastShown_ = now;
-        // A wide board's tilings are all found first, then reported: while
+        // A board searched laid down another way (wide, or much cheaper from
+        // another side) has its tilings all found first, then reported: while
         // they are found the stacks stay empty and say nothing of the share done.
         if (CollectingTilings)
             std::fprintf(stderr, "\r%lld tilings found, %lld placements, %.1f s, to be reported when all are found   ",
@@ -169,7 +170,7 @@ public:
         shown_ = true;
     }
 
-    // Once only: a wide board stopped while its tilings are collected still
+    // Once only: a board searched another way and stopped while its tilings are collected still
     // reports those whose place is settled, and a Stop then would end that.
     void NoteEndSignal() {
         if (EndSignal && !stopped_) stopped_ = StopRequested = true;
@@ -370,13 +371,13 @@ int main(int argc, char** argv) {
         std::fprintf(summary, "Solutions:  %d\n", SolutionCount);
     // Only a search that ran to its end can tell why it found nothing.
     if (!signal && SolutionCount == 0) std::fprintf(summary, "No tiling:  %s\n", noTiling.c_str());
-    // A board wider than tall is searched along its short side and its
-    // tilings reported in the order of the search on the board itself, each
-    // once that order is settled: stopped early, some may not be settled yet.
+    // A board searched laid down another way has its tilings reported in
+    // the order of the search on the board itself, each once that order is
+    // settled: stopped early, some may not be settled yet.
     if (signal && WithheldTilings > 0)
         std::fprintf(summary,
-                     "            (%lld more found but not written: the tilings of a board wider than tall\n"
-                     "            are written in order, and their place was not settled yet)\n",
+                     "            (%lld more found but not written: this board was searched from another\n"
+                     "            side, its tilings are written in order, and their place was not settled yet)\n",
                      static_cast<long long>(WithheldTilings));
     std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::fprintf(summary, "Time:       %.3f s\n", elapsed);
