@@ -328,22 +328,27 @@ constexpr int MoreProbes = 512;
 // for a tree that looks this many times smaller: the estimates are rough,
 // and the board as it is reports its tilings as it finds them.
 constexpr double MuchSmaller = 1.5;
+// The size given to a way that takes no whole-board picture.
+constexpr double NoPicture = 1e300;
 
 }  // namespace
 
 int ChooseTurn() {
     const SavedBoard saved;
     // The search runs best along the short side (the frontier of the filled
-    // part stays short), so only the ways that keep a wide board wide are
-    // left out, and those that make a tall one wide. Of the rest, those that
-    // give the same picture as one before (on a symmetric board) are left
-    // out too: they make the same search, give or take piece 10.
+    // part stays short): the ways that leave the board more than a column
+    // wider than tall are left out, and the first way, the one taken unless
+    // another looks much cheaper, is the board as it is or, if it is wider
+    // than tall, transposed. Of the rest, those that give the same picture
+    // as one before (on a symmetric board) are left out too: they make the
+    // same search, give or take piece 10.
     std::vector<int> ways;
     std::vector<std::vector<bool>> pictures;
-    for (int way = 0; way < 8; ++way) {
+    for (int i = 0; i < 8; ++i) {
+        const int way = saved.Width > saved.Height ? i ^ 4 : i;
         const BoardTurn turn{way, saved.Width, saved.Height};
         const int32_t width = way & 4 ? saved.Height : saved.Width, height = way & 4 ? saved.Width : saved.Height;
-        if (width > height) continue;
+        if (width > height + 1) continue;
         std::vector<bool> picture{width < height};
         for (int r = 0; r < height; ++r)
             for (int c = 0; c < width; ++c) picture.push_back(saved.Cells[turn.Back(Cell(r, c))] == 0);
@@ -353,14 +358,15 @@ int ChooseTurn() {
     }
     if (ways.size() < 2) return ways.empty() ? 0 : ways[0];
 
-    // A way that takes no whole-board picture counts as the largest tree.
+    // A way that takes no whole-board picture counts as the largest tree:
+    // searched on the grid, it is far slower per step than any other.
     std::vector<double> sizes(ways.size());
     std::vector<int> probes(ways.size());
     auto sample = [&](size_t w, int count) {
         SlotTable slots;
         const int words = LayDown(saved, {ways[w], saved.Width, saved.Height}, slots);
         const double size =
-            words == 0 ? 1e300
+            words == 0 ? NoPicture
                        : EstimateTreeSize(slots, words, count,
                                           0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + probes[w]));
         sizes[w] = (sizes[w] * probes[w] + size * count) / (probes[w] + count);
@@ -370,7 +376,8 @@ int ChooseTurn() {
     if (sizes[0] < SmallTree) return ways[0];
     for (size_t w = 1; w < ways.size(); ++w) sample(w, FirstProbes);
     const double least = *std::min_element(sizes.begin(), sizes.end());
-    const int more = std::min(MoreProbes, static_cast<int>(least / PositionsPerProbe));
+    if (least >= NoPicture) return ways[0];
+    const int more = static_cast<int>(std::min<double>(MoreProbes, least / PositionsPerProbe));
     if (more > 0)
         for (size_t w = 0; w < ways.size(); ++w)
             if (sizes[w] <= least * Contender) sample(w, more);
