@@ -252,7 +252,7 @@ void Walk(LiveBoard& live, GridPicture& g) {
             const int32_t Piece = s.SlotPiece[slot];
             on.Anchor[Depth + 1] = Anchor;
             on.Slot[Depth + 1] = slot;
-            live.Place(Piece);
+            live.Place();
             available &= ~s.PieceSlots[Piece];
             piecesLeft &= ~(1u << (Piece - 1));
             foundBefore[Depth + 1] = found;
@@ -268,7 +268,7 @@ void Walk(LiveBoard& live, GridPicture& g) {
             g.Flip(Anchor, s.Mask[slot]);
             // the trial at this anchor resumes with the next orientation
             next = slot + 1;
-            live.Remove(Piece);
+            live.Remove();
         }
     }
 }

@@ -9,6 +9,7 @@ void LiveBoard::SyncPieces() {
         AnchorStack[synced_] = anchor;
         PieceStack[synced_] = piece;
         OrientationStack[synced_] = orientation;
+        PieceUsed[piece] = true;
         const int32_t* o = PieceOffsets[piece][orientation];
         for (int j = 0; j < 5; ++j) BoardCells[anchor + o[j]] = piece;
     }
@@ -27,6 +28,7 @@ void LiveBoard::Clear(int32_t depth) {
     const int32_t anchor = AnchorStack[depth];
     const int32_t* o = PieceOffsets[PieceStack[depth]][OrientationStack[depth]];
     synced_ = depth - 1;
+    PieceUsed[PieceStack[depth]] = false;
     const bool paint = synced_ < PaintDepth;
     for (int j = 0; j < 5; ++j) {
         BoardCells[anchor + o[j]] = 0;

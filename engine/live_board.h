@@ -8,10 +8,12 @@
 //    enough to cost nothing;
 //  - the grid and the stacks are brought up to date before every call of the
 //    host, and at the end of the search.
-// PieceUsed and PlacementCount follow every step. The grid and the stacks
-// are written only when the host is about to see them, from the path's own
+// PlacementCount follows every step. The grid, the stacks and PieceUsed are
+// written only when the host is about to see them, from the path's own
 // record of its pieces (a PieceSource): the many placements deep in the tree
-// that are taken back before the next call never reach them.
+// that are taken back before the next call never reach them. (A store to
+// PieceUsed at every step would cost more than it seems: the compiler must
+// assume a store to a bool may change anything the walk holds in memory.)
 #pragma once
 
 #include <cstdint>
@@ -51,25 +53,21 @@ public:
         LiveBoard& live_;
     };
 
-    // `piece` is on, one depth deeper, as the source tells; counted.
-    void Place(int32_t piece) {
-        Replay(piece);
+    // A piece is on, one depth deeper, as the source tells; counted.
+    void Place() {
+        Replay();
         ++PlacementCount;
     }
     // The same without counting: a placement of a search made before.
-    void Replay(int32_t piece) {
+    void Replay() {
         ++depth_;
-        PieceUsed[piece] = true;
         if (depth_ <= PaintDepth) PaintPlaced();
     }
-    // A placement made off the board (see wide_boards.cpp): counted only.
-    static void CountOnly() { ++PlacementCount; }
 
-    // Takes the deepest piece, `piece`, off, and lets events through if few
-    // pieces stay.
-    void Remove(int32_t piece) {
+    // Takes the deepest piece off, and lets events through if few pieces
+    // stay.
+    void Remove() {
         const int32_t d = depth_--;
-        PieceUsed[piece] = false;
         if (d <= synced_) Clear(d);
         LetEventsThroughAt(depth_);
     }

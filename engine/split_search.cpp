@@ -141,6 +141,9 @@ void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, b
             std::copy(std::begin(model->SlotPiece), std::end(model->SlotPiece), std::begin(kept.SlotPiece));
             std::copy(std::begin(model->SlotOrientation), std::end(model->SlotOrientation),
                       std::begin(kept.SlotOrientation));
+            std::copy(std::begin(model->BoardOrientation), std::end(model->BoardOrientation),
+                      std::begin(kept.BoardOrientation));
+            std::copy(std::begin(model->BoardFirst), std::end(model->BoardFirst), std::begin(kept.BoardFirst));
         } else {
             kept.Turn = {};
             kept.TakeSlots(s);

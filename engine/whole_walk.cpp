@@ -35,6 +35,8 @@ struct WholeWalk final : PieceSource {
         anchor = b.GridCell[CellStack[depth]];
         piece = s.SlotPiece[SlotStack[depth]];
         orientation = s.SlotOrientation[SlotStack[depth]];
+        // a board laid down another way shows its pieces where they lie on it
+        if (Collect && kept->Turn.Way != 0) kept->OnBoard(anchor, SlotStack[depth], anchor, orientation);
     }
 
     // Keeps the tiling of `Depth` pieces on the stacks; false when it cannot
@@ -180,9 +182,9 @@ void WholeWalk<N, Prune, Collect>::Run() {
                 if (kept->Cancel != nullptr)
                     ++kept->Placements;
                 else
-                    LiveBoard::CountOnly();
+                    live.Place();
             } else {
-                live.Place(Piece);
+                live.Place();
             }
         } else if (Depth <= base) {
             if constexpr (Collect) {
@@ -203,9 +205,12 @@ void WholeWalk<N, Prune, Collect>::Run() {
             --Depth;
             if constexpr (Collect) {
                 if (Depth == 0) kept->FirstDone = slot + 1;
-                live.LetEventsThroughAt(Depth);
+                if (kept->Cancel != nullptr)
+                    live.LetEventsThroughAt(Depth);
+                else
+                    live.Remove();
             } else {
-                live.Remove(Piece);
+                live.Remove();
             }
         }
     }

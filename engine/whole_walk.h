@@ -30,10 +30,11 @@ bool TryWholeBoard(LiveBoard& live, const SlotTable& slots, bool prune);
 bool PrepareWholeBoard(const SlotTable& slots, int words, bool prune);
 
 // The pruned walk on a whole-board picture of `words` words, already
-// prepared, that keeps each tiling in `kept` instead of reporting it. It
-// neither paints nor touches the grid, the stacks or PieceUsed, and leaves
-// the end of the search to the caller; events are still let through, so
-// that Stop works.
+// prepared, that keeps each tiling in `kept` instead of reporting it. Its
+// pieces go on and off the live board as in any walk, shown where they lie
+// on the board itself, so that the first ones tried are seen and Stop works;
+// the end of the search is left to the caller, and a stopped walk leaves
+// its pieces on.
 void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTilings& kept);
 
 // The collecting walk of one part of a split search (split_search.cpp), in

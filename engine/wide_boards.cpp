@@ -60,16 +60,18 @@ void OffsetToRowColumn(int32_t offset, int32_t& row, int32_t& column) {
 // The squares of a shape given by its offsets, laid down the way `way`
 // (BoardTurn), or, with `back`, from the grid walked back to the board, as
 // offsets from its own first square in reading order, ascending.
+int32_t TurnedOffset(int32_t offset, int way, bool back) {
+    int32_t row, column;
+    OffsetToRowColumn(offset, row, column);
+    if (back && (way & 4)) std::swap(row, column);
+    if (way & 1) row = -row;
+    if (way & 2) column = -column;
+    if (!back && (way & 4)) std::swap(row, column);
+    return row * RowStride + column;
+}
+
 void TurnedShape(const int32_t* offsets, int way, bool back, int32_t* out) {
-    for (int j = 0; j < 5; ++j) {
-        int32_t row, column;
-        OffsetToRowColumn(offsets[j], row, column);
-        if (back && (way & 4)) std::swap(row, column);
-        if (way & 1) row = -row;
-        if (way & 2) column = -column;
-        if (!back && (way & 4)) std::swap(row, column);
-        out[j] = row * RowStride + column;
-    }
+    for (int j = 0; j < 5; ++j) out[j] = TurnedOffset(offsets[j], way, back);
     std::sort(out, out + 5);
     for (int j = 4; j >= 0; --j) out[j] -= out[0];
 }
@@ -179,6 +181,21 @@ void KeptTilings::TakeSlots(const SlotTable& st) {
     }
 }
 
+void KeptTilings::MapSlotsBack() {
+    for (int i = 0; i < SlotCount; ++i) {
+        int32_t shape[5], back[5];
+        TurnedShape(Offsets[i], Turn.Way, true, shape);
+        BoardOrientation[i] = static_cast<int8_t>(OrientationOf(SlotPiece[i], shape));
+        for (int j = 0; j < 5; ++j) back[j] = TurnedOffset(Offsets[i][j], Turn.Way, true);
+        BoardFirst[i] = static_cast<int8_t>(std::min_element(back, back + 5) - back);
+    }
+}
+
+void KeptTilings::OnBoard(int32_t cell, int slot, int32_t& anchor, int32_t& orientation) const {
+    anchor = Turn.Back(cell + Offsets[slot][BoardFirst[slot]]);
+    orientation = BoardOrientation[slot];
+}
+
 bool KeptTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
     Tiling t{};
     if (Turn.Way == 0) {
@@ -241,6 +258,7 @@ int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs) {
     }
     // The orientations are looked up on the board itself from here on.
     if (words == 0) return 0;
+    kept.MapSlotsBack();
     if (jobs > 1)
         CollectSplit(live, st, words, jobs, kept);
     else
@@ -251,7 +269,7 @@ int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs) {
 }  // namespace
 
 bool OrderedReport::Removed() {
-    live_.Remove(on_.Key[live_.Depth() - 1] >> KeyPieceShift);
+    live_.Remove();
     return !StopRequested;
 }
 
@@ -263,7 +281,7 @@ bool OrderedReport::Add(const Tiling* begin, const Tiling* end) {
         while (live_.Depth() > same)
             if (!Removed()) return false;
         on_ = *t;
-        for (int32_t d = live_.Depth(); d < PieceCount && t->Key[d] != 0; ++d) live_.Replay(t->Key[d] >> KeyPieceShift);
+        for (int32_t d = live_.Depth(); d < PieceCount && t->Key[d] != 0; ++d) live_.Replay();
         live_.ReportSolution();
         if (StopRequested) {
             if (live_.Depth() > 0) Removed();
@@ -403,6 +421,8 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     const int32_t firstFree = FirstFreeSquare();
     CollectingTilings = true;
     const int words = CollectTurned(live, kept, jobs);
+    // A stop leaves the pieces of the collecting walk on the board.
+    while (live.Depth() > 0) live.Remove();
     CollectingTilings = false;
     if (words == 0) return false;
     if (kept.Failed) {

@@ -48,6 +48,11 @@ struct KeptTilings {
     int32_t Offsets[MaxSlots][5];  // each slot's squares on the grid walked
     int8_t SlotPiece[MaxSlots];
     int8_t SlotOrientation[MaxSlots];
+    // On a grid laid down another way (MapSlotsBack): each slot's
+    // orientation on the board itself, 0 if not searched there, and which of
+    // its squares is the first there.
+    int8_t BoardOrientation[MaxSlots];
+    int8_t BoardFirst[MaxSlots];
     int SlotCount = 0;
     bool Exhausted = false;  // the search ran to its end
     bool Failed = false;     // too many tilings, no memory, or a shape not found
@@ -66,6 +71,13 @@ struct KeptTilings {
 
     // The slots of the walk, from its slot table.
     void TakeSlots(const SlotTable& slots);
+    // Fills BoardOrientation and BoardFirst, with the piece table as it is on
+    // the board itself.
+    void MapSlotsBack();
+    // The piece of `slot` with its anchor at `cell` of the grid walked, as
+    // the search on the board itself places it: its anchor and orientation
+    // there (0 if that orientation is not searched).
+    void OnBoard(int32_t cell, int slot, int32_t& anchor, int32_t& orientation) const;
     // Takes the tiling of `count` pieces, `cells` their anchors on the grid
     // walked; false when it cannot be kept.
     bool Add(const int16_t* cells, const int8_t* slots, int count);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "boards.h"
+#include "wide_boards.h"
 
 namespace {
 
@@ -280,6 +281,56 @@ TEST_F(SearchModes, StopWhileAWideBoardIsCollectedReportsABeginningOfTheFile) {
         for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
     }
     EXPECT_GT(longest, 0u) << "no stop reported anything";
+}
+
+// A board searched laid down another way shows the first pieces tried on
+// the board itself, as every search does: at each repaint while its tilings
+// are collected, every piece in the grid lies on squares of the board in one
+// of the orientations searched there. Stopped during the collection, the
+// board is left without a piece.
+TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself) {
+    struct WatchingHost : RecordingHost {
+        std::vector<int32_t> squares;  // the grid before the search
+        int repaints = 0, stopAt = -1;
+        std::string fault;
+        void RepaintLive() override {
+            if (!CollectingTilings) return;
+            if (++repaints == stopAt) StopRequested = true;
+            std::vector<int32_t> cells[PieceCount + 1];
+            for (int32_t c = 0; c < GridCells; ++c)
+                if (BoardCells[c] > 0) {
+                    if (squares[c] != 0) fault = "a piece off the board at cell " + std::to_string(c);
+                    if (BoardCells[c] <= PieceCount) cells[BoardCells[c]].push_back(c);
+                }
+            for (int p = 1; p <= PieceCount; ++p) {
+                if (cells[p].empty()) continue;
+                bool known = false;
+                for (int o = 1; o <= OrientationCount[p] && cells[p].size() == 5; ++o) {
+                    bool same = true;
+                    for (int j = 0; j < 5; ++j) same &= cells[p][j] - cells[p][0] == PieceOffsets[p][o][j];
+                    known |= same;
+                }
+                if (!known) fault = "piece " + std::to_string(p) + " is no orientation searched";
+            }
+        }
+    };
+    for (int way = 1; way < 8; ++way) {
+        SCOPED_TRACE("way " + std::to_string(way));
+        TurnOverride = way;
+        for (int stopAt : {-1, 40}) {
+            SetBoard({"..X...", "......", "......", "......", "......", "......"});
+            AnalyseSymmetry();
+            WatchingHost host;
+            host.squares.assign(std::begin(BoardCells), std::end(BoardCells));
+            host.stopAt = stopAt;
+            Solve(host);
+            EXPECT_EQ(host.fault, "");
+            EXPECT_GE(host.repaints, 40) << "the collection showed no pieces";
+            if (stopAt < 0) EXPECT_EQ(SolutionCount, 2070);
+            for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1) << "pieces left on the board";
+        }
+        TurnOverride = -1;
+    }
 }
 
 // Boards that no set of the pieces can cover end with "Ready" without a
