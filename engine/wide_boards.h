@@ -39,8 +39,8 @@ static_assert(MaxOrientations <= KeyOrientationMask && PieceCount < (256 >> KeyP
 constexpr size_t MaxKeptTilings = 1000000;
 
 // Tilings found by a walk that keeps them instead of reporting them: the
-// walk on the transposed picture of a wide board, or a thread of a split
-// search (split_search.cpp).
+// walk on a board laid down another way, or a thread of a split search
+// (split_search.cpp).
 struct KeptTilings {
     std::vector<Tiling> List;
     // How the grid walked lies; way 0: the board itself.
