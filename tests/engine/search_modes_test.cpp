@@ -326,7 +326,9 @@ TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself)
             Solve(host);
             EXPECT_EQ(host.fault, "");
             EXPECT_GE(host.repaints, 40) << "the collection showed no pieces";
-            if (stopAt < 0) EXPECT_EQ(SolutionCount, 2070);
+            if (stopAt < 0) {
+                EXPECT_EQ(SolutionCount, 2070);
+            }
             for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1) << "pieces left on the board";
         }
         TurnOverride = -1;
