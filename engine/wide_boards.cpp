@@ -335,10 +335,11 @@ namespace {
 constexpr int FirstProbes = 32;
 // ... tells a small tree: one of fewer positions than this takes a few
 // milliseconds, and is searched the first way without more ado.
-constexpr double SmallTree = 100000;
+constexpr double SmallTree = 200000;
 // The ways whose first sample is within this factor of the smallest are
-// sampled again, with a probe per this many positions of the smallest (a
-// probe costs about as much as 40 steps of the search), at most MoreProbes.
+// sampled again, with a probe in all per this many positions of the
+// smallest, shared among them (a probe costs about as much as 40 steps of
+// the search), at most MoreProbes each.
 constexpr double Contender = 3;
 constexpr double PositionsPerProbe = 1000;
 constexpr int MoreProbes = 512;
@@ -395,10 +396,14 @@ int ChooseTurn() {
     for (size_t w = 1; w < ways.size(); ++w) sample(w, FirstProbes);
     const double least = *std::min_element(sizes.begin(), sizes.end());
     if (least >= NoPicture) return ways[0];
-    const int more = static_cast<int>(std::min<double>(MoreProbes, least / PositionsPerProbe));
+    // The first way is always sampled again: it is what another must beat.
+    auto contender = [&](size_t w) { return w == 0 || sizes[w] <= least * Contender; };
+    int contenders = 0;
+    for (size_t w = 0; w < ways.size(); ++w) contenders += contender(w);
+    const int more = static_cast<int>(std::min<double>(MoreProbes, least / PositionsPerProbe / contenders));
     if (more > 0)
         for (size_t w = 0; w < ways.size(); ++w)
-            if (sizes[w] <= least * Contender) sample(w, more);
+            if (contender(w)) sample(w, more);
     size_t best = 0;
     for (size_t w = 1; w < ways.size(); ++w)
         if (sizes[w] < sizes[best]) best = w;
