@@ -6,7 +6,7 @@
 //   grid_walk       the general walk on the grid, for any board
 //   whole_board     a board held whole in one to four words, and its checks
 //   whole_walk      the walk on such a picture
-//   wide_boards     boards searched laid down another way (turned, mirrored
+//   turned_boards   boards searched laid down another way (turned, mirrored
 //                   or transposed) where that is much cheaper
 //   split_search    the whole-board walk split over threads (--jobs)
 //   dead_positions  positions known to hold no solution
@@ -20,8 +20,8 @@
 #include "live_board.h"
 #include "slot_table.h"
 #include "split_search.h"
+#include "turned_boards.h"
 #include "whole_walk.h"
-#include "wide_boards.h"
 
 int32_t SolutionCount;
 bool StopRequested;
@@ -43,7 +43,7 @@ namespace {
  *
  *   mode     way              takes the board when
  *   Pruned   (none)           it cannot be covered: ends at once
- *   Pruned   wide_boards      a sample of the trees shows another way of
+ *   Pruned   turned_boards    a sample of the trees shows another way of
  *                             laying it down much cheaper (a wide board is
  *                             always transposed), and that way fits a
  *                             whole-board picture

@@ -15,10 +15,12 @@ extern int32_t PieceStack[PieceCount + 1];        // entry d: its piece number
 extern int32_t OrientationStack[PieceCount + 1];  // entry d: its orientation
 extern int64_t PlacementCount;                    // pieces placed in the current search
 
-// A board wider than tall is searched along its short side, and its tilings
-// are collected first and reported afterwards, in the usual order. While they
-// are being collected CollectingTilings is set (the stacks are empty then)
-// and CollectedTilings counts them. After a Stop during the collection,
+// A board wider than tall is searched along its short side, and any board
+// may be searched laid down another way where that is much cheaper; its
+// tilings are then collected first and reported afterwards, in the usual
+// order. While they are being collected CollectingTilings is set (the stacks
+// show the first pieces being tried, not a tiling) and CollectedTilings
+// counts them. After a Stop during the collection,
 // WithheldTilings tells how many were collected but not reported, because a
 // tiling not yet found could have come before them; the tilings reported are
 // the first ones of the full search.

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "dead_positions.h"
+#include "turned_boards.h"
 #include "whole_board.h"
 #include "whole_walk.h"
-#include "wide_boards.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 #include "whole_walk.h"
 
 #include "dead_positions.h"
+#include "turned_boards.h"
 #include "whole_board.h"
-#include "wide_boards.h"
 
 namespace {
 

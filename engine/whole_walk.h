@@ -1,7 +1,7 @@
 // The walk on a whole-board picture (whole_board.h): the same steps as the
 // walk on the grid, on boards small enough to be held in a few words, where
 // a step costs a handful of word operations. Also the collecting walk for
-// boards wider than tall (wide_boards.cpp).
+// boards laid down another way (turned_boards.cpp).
 #pragma once
 
 #include "live_board.h"

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "boards.h"
-#include "wide_boards.h"
+#include "turned_boards.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "boards.h"
 #include "plain_search.h"
-#include "wide_boards.h"
+#include "turned_boards.h"
 
 namespace {
 

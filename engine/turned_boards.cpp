@@ -1,6 +1,7 @@
-// Boards wider than tall: searched along their short side, then reported in
-// the order of the search on the board itself. See the block below.
-#include "wide_boards.h"
+// Boards searched laid down another way (turned upside down, mirrored or
+// transposed), then reported in the order of the search on the board
+// itself. See the block below.
+#include "turned_boards.h"
 
 #include <algorithm>
 #include <climits>

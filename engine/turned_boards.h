@@ -1,6 +1,6 @@
 // Boards searched laid down another way (turned, mirrored or transposed),
 // where that makes the search much cheaper, and reported in the order of the
-// search on the board itself; see wide_boards.cpp.
+// search on the board itself; see turned_boards.cpp.
 #pragma once
 
 #include <atomic>
