@@ -136,6 +136,9 @@ void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, b
         PartTilings kept(split);
         if (model != nullptr) {
             kept.Turn = model->Turn;
+            kept.Own = model->Own;
+            std::copy(std::begin(model->Symmetries), std::end(model->Symmetries), std::begin(kept.Symmetries));
+            kept.SymmetryCount = model->SymmetryCount;
             kept.SlotCount = model->SlotCount;
             std::memcpy(kept.Offsets, model->Offsets, sizeof kept.Offsets);
             std::copy(std::begin(model->SlotPiece), std::end(model->SlotPiece), std::begin(kept.SlotPiece));

@@ -145,15 +145,23 @@ int LayDown(const SavedBoard& saved, const BoardTurn& turn, SlotTable& slots) {
     return words != 0 && PrepareWholeBoard(slots, words, true) ? words : 0;
 }
 
-// The orientation of `piece` with the squares `shape` (offsets from its first
-// square, ascending), among those the search uses; 0 if none.
-int OrientationOf(int32_t piece, const int32_t* shape) {
-    for (int o = 1; o <= UsableOrientations(piece); ++o)
-        if (std::equal(shape, shape + 5, PieceOffsets[piece][o])) return o;
-    return 0;
+}  // namespace
+
+void OrientationTable::Take() {
+    std::memcpy(Offsets, PieceOffsets, sizeof Offsets);
+    std::copy(std::begin(OrientationCount), std::end(OrientationCount), Count);
 }
 
-}  // namespace
+void OrientationTable::Give() const {
+    std::memcpy(PieceOffsets, Offsets, sizeof Offsets);
+    std::copy(std::begin(Count), std::end(Count), OrientationCount);
+}
+
+int OrientationTable::Of(int32_t piece, const int32_t* shape) const {
+    for (int o = 1; o <= std::clamp<int32_t>(Count[piece], 0, MaxOrientations); ++o)
+        if (std::equal(shape, shape + 5, Offsets[piece][o])) return o;
+    return 0;
+}
 
 int32_t BoardTurn::Walked(int32_t cell) const {
     const int32_t g = cell - 1;
@@ -186,7 +194,7 @@ void KeptTilings::MapSlotsBack() {
     for (int i = 0; i < SlotCount; ++i) {
         int32_t shape[5], back[5];
         TurnedShape(Offsets[i], Turn.Way, true, shape);
-        BoardOrientation[i] = static_cast<int8_t>(OrientationOf(SlotPiece[i], shape));
+        BoardOrientation[i] = static_cast<int8_t>(Own.Of(SlotPiece[i], shape));
         for (int j = 0; j < 5; ++j) back[j] = TurnedOffset(Offsets[i][j], Turn.Way, true);
         BoardFirst[i] = static_cast<int8_t>(std::min_element(back, back + 5) - back);
     }
@@ -198,25 +206,46 @@ void KeptTilings::OnBoard(int32_t cell, int slot, int32_t& anchor, int32_t& orie
 }
 
 bool KeptTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
-    Tiling t{};
-    if (Turn.Way == 0) {
+    if (Turn.Way == 0 && SymmetryCount == 0) {
         // the walk placed the pieces in the order of the board itself
+        Tiling t{};
         for (int d = 0; d < count; ++d) {
             t.Key[d] = static_cast<uint8_t>(SlotPiece[slots[d]] << KeyPieceShift | SlotOrientation[slots[d]]);
             t.Anchor[d] = cells[d];
         }
         return Keep(t);
     }
-    struct Piece {
-        int32_t Cells[5];
-        int32_t Number;
-    } pieces[PieceCount];
+    Piece pieces[PieceCount];
     for (int d = 0; d < count; ++d) {
         Piece& p = pieces[d];
         p.Number = SlotPiece[slots[d]];
         for (int j = 0; j < 5; ++j) p.Cells[j] = Turn.Back(cells[d] + Offsets[slots[d]][j]);
-        std::sort(p.Cells, p.Cells + 5);
     }
+    if (SymmetryCount == 0) return KeepOnBoard(pieces, count);
+    // Every image of the tiling with piece 10 as the search on the board
+    // itself allows it; a tiling without piece 10 is not found this way.
+    for (int k = 0; k < SymmetryCount; ++k) {
+        const BoardTurn onto{Symmetries[k], Turn.Width, Turn.Height};
+        Piece image[PieceCount];
+        bool allowed = false;
+        for (int d = 0; d < count; ++d) {
+            image[d].Number = pieces[d].Number;
+            for (int j = 0; j < 5; ++j) image[d].Cells[j] = onto.Walked(pieces[d].Cells[j]);
+            if (image[d].Number == 10) {
+                int32_t sorted[5], shape[5];
+                std::copy(image[d].Cells, image[d].Cells + 5, sorted);
+                SortedShape(sorted, shape);
+                allowed = Own.Of(10, shape) != 0;
+            }
+        }
+        if (allowed && !KeepOnBoard(image, count)) return false;
+    }
+    return true;
+}
+
+bool KeptTilings::KeepOnBoard(Piece* pieces, int count) {
+    Tiling t{};
+    for (int d = 0; d < count; ++d) std::sort(pieces[d].Cells, pieces[d].Cells + 5);
     // Filling the first free square each time places the pieces in the
     // order of their first squares.
     for (int d = 1; d < count; ++d)
@@ -225,7 +254,7 @@ bool KeptTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
         const Piece& p = pieces[d];
         int32_t shape[5];
         SortedShape(p.Cells, shape);
-        const int orientation = OrientationOf(p.Number, shape);
+        const int orientation = Own.Of(p.Number, shape);
         if (orientation == 0) return false;
         t.Key[d] = static_cast<uint8_t>(p.Number << KeyPieceShift | orientation);
         t.Anchor[d] = static_cast<int16_t>(p.Cells[0]);
@@ -306,7 +335,7 @@ namespace {
 int OriginalKey(const KeptTilings& kept, int slot) {
     int32_t shape[5];
     TurnedShape(kept.Offsets[slot], kept.Turn.Way, true, shape);
-    const int orientation = OrientationOf(kept.SlotPiece[slot], shape);
+    const int orientation = kept.Own.Of(kept.SlotPiece[slot], shape);
     return orientation == 0 ? 0 : kept.SlotPiece[slot] << KeyPieceShift | orientation;
 }
 
@@ -314,6 +343,9 @@ int OriginalKey(const KeptTilings& kept, int slot) {
 // before every tiling not yet found. `firstFree`: the board's first free
 // square.
 size_t SettledTilings(const KeptTilings& kept, int32_t firstFree) {
+    // a tiling found by another piece is reported as its images: their
+    // order is not that of the search
+    if (kept.SymmetryCount > 0) return 0;
     if (kept.FirstCell < 0 || kept.Turn.Back(kept.FirstCell) != firstFree) return 0;
     int threshold = INT_MAX;
     for (int i = kept.FirstDone; i < kept.SlotCount; ++i) threshold = std::min(threshold, OriginalKey(kept, i));
@@ -412,12 +444,92 @@ int ChooseTurn() {
     return ways[best];
 }
 
+namespace {
+
+/*
+ * The classes of tilings by another piece.
+ *
+ * On a board with symmetries the search lists one tiling of each class (the
+ * tilings the symmetries map onto one another): the symmetry analysis
+ * leaves piece 10 only some of its orientations. Any other piece with eight
+ * orientations, left one of each set of orientations the symmetries map
+ * onto one another, finds one tiling of each class as well, and piece 6
+ * mostly in fewer steps: the 8 x 8 board without corners takes 1.46 million
+ * placements against 2.10 million, the 8 x 8 with a hole in the middle
+ * 134,000 against 174,000. Each tiling so found stands for its images under
+ * the symmetries; those with piece 10 in an orientation the analysis allows
+ * are the tilings the search on the board itself lists, and are kept, to be
+ * sorted into its order. Only on boards of 60 squares, whose every tiling
+ * holds both pieces.
+ */
+constexpr int ClassPiece = 6;
+
+// The ways (BoardTurn) that lay the board in the grid onto itself, way 0
+// among them; their number.
+int BoardSymmetries(int8_t* out) {
+    int n = 0;
+    for (int way = 0; way < 8; ++way) {
+        if ((way & 4) && BoardWidth != BoardHeight) continue;
+        const BoardTurn turn{way, BoardWidth, BoardHeight};
+        bool same = true;
+        for (int r = 0; r < BoardHeight && same; ++r)
+            for (int c = 0; c < BoardWidth && same; ++c)
+                same = (BoardCells[Cell(r, c)] == 0) == (BoardCells[turn.Walked(Cell(r, c))] == 0);
+        if (same) out[n++] = static_cast<int8_t>(way);
+    }
+    return n;
+}
+
+// Sets the piece table up to find the classes by ClassPiece, and kept to
+// keep their tilings; false, with nothing changed, where the board does not
+// allow it.
+bool ByAnotherPiece(KeptTilings& kept) {
+    if (OrientationCount[10] <= 0 || OrientationCount[10] >= MaxOrientations ||
+        OrientationCount[ClassPiece] != MaxOrientations || CountFreeSquares() != 5 * PieceCount)
+        return false;
+    const int symmetries = BoardSymmetries(kept.Symmetries);
+    if (symmetries < 2) return false;
+    kept.SymmetryCount = symmetries;
+    int32_t shapes[MaxOrientations][5];
+    for (int o = 0; o < MaxOrientations; ++o) SortedShape(PieceOffsets[ClassPiece][o + 1], shapes[o]);
+    // the first orientation of each set the symmetries map onto one another
+    bool covered[MaxOrientations] = {};
+    int32_t keep[MaxOrientations][5];
+    int count = 0;
+    for (int o = 0; o < MaxOrientations; ++o) {
+        if (covered[o]) continue;
+        std::copy(shapes[o], shapes[o] + 5, keep[count++]);
+        for (int k = 0; k < symmetries; ++k) {
+            int32_t image[5];
+            TurnedShape(shapes[o], kept.Symmetries[k], false, image);
+            for (int p = 0; p < MaxOrientations; ++p)
+                if (std::equal(image, image + 5, shapes[p])) covered[p] = true;
+        }
+    }
+    for (int o = 0; o < count; ++o) SetOrientation(ClassPiece, o + 1, keep[o][1], keep[o][2], keep[o][3], keep[o][4]);
+    OrientationCount[ClassPiece] = count;
+    SetDefaultOrientationsOfPiece10();
+    OrientationCount[10] = MaxOrientations;
+    return true;
+}
+
+}  // namespace
+
 int TurnOverride = -1;
 
 bool SolveTurned(LiveBoard& live, int jobs) {
     KeptTilings kept;
+    kept.Own.Take();
+    // However the search ends, the piece table is the board's own again.
+    struct GiveBack {
+        const OrientationTable& own;
+        ~GiveBack() { own.Give(); }
+    } giveBack{kept.Own};
     kept.Turn = {TurnOverride >= 0 ? TurnOverride : ChooseTurn(), BoardWidth, BoardHeight};
-    if (kept.Turn.Way == 0) return false;
+    // In one thread the board as it is shows its tilings as they are found;
+    // in several, whose parts' tilings are merged anyway, it may be searched
+    // by classes.
+    if (kept.Turn.Way == 0 && !(jobs > 1 && ByAnotherPiece(kept))) return false;
     try {
         kept.List.reserve(1 << 12);
     } catch (const std::bad_alloc&) {
@@ -427,13 +539,15 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     const int32_t firstFree = FirstFreeSquare();
     CollectingTilings = true;
     const int words = CollectTurned(live, kept, jobs);
-    // A stop leaves the pieces of the collecting walk on the board.
-    while (live.Depth() > 0) live.Remove();
     CollectingTilings = false;
-    if (words == 0) return false;
-    if (kept.Failed) {
-        PlacementCount = placements;
-        CollectedTilings = 0;
+    if (words == 0 || kept.Failed) {
+        // the ordinary search follows, on an empty board
+        while (live.Depth() > 0) live.Remove();
+        kept.Own.Give();
+        if (kept.Failed) {
+            PlacementCount = placements;
+            CollectedTilings = 0;
+        }
         return false;
     }
     std::sort(kept.List.begin(), kept.List.end(),
@@ -444,8 +558,17 @@ bool SolveTurned(LiveBoard& live, int jobs) {
         // usual, and a second Stop ends that too.
         count = SettledTilings(kept, firstFree);
         WithheldTilings = static_cast<int64_t>(kept.List.size() - count);
+        if (count == 0) {
+            // none: the pieces standing at the stop stay, as in any search
+            StopRequested = true;
+            return true;
+        }
         StopRequested = false;
     }
+    // The report starts from an empty board, and shows the tilings with the
+    // board's own orientations.
+    while (live.Depth() > 0) live.Remove();
+    kept.Own.Give();
     {
         OrderedReport report(live);
         if (report.Add(kept.List.data(), kept.List.data() + count)) report.Finish();

@@ -22,6 +22,20 @@ struct BoardTurn {
     int32_t Back(int32_t cell) const;
 };
 
+// The orientations of every piece as the search on the board itself uses
+// them, kept aside: the keys of the tilings are made with them while the
+// piece table may be set up otherwise for the search.
+struct OrientationTable {
+    int32_t Offsets[PieceCount + 1][MaxOrientations + 1][5];
+    int32_t Count[PieceCount + 1];
+    // From the piece table as it is now, and back into it.
+    void Take();
+    void Give() const;
+    // The orientation of `piece` with the squares `shape` (offsets from its
+    // first square, ascending); 0 if none.
+    int Of(int32_t piece, const int32_t* shape) const;
+};
+
 // A tiling kept as its pieces in the order the search on the board itself
 // places them: anchor, piece and orientation on the board itself.
 struct Tiling {
@@ -45,6 +59,15 @@ struct KeptTilings {
     std::vector<Tiling> List;
     // How the grid walked lies; way 0: the board itself.
     BoardTurn Turn;
+    // The orientations on the board itself, for the keys.
+    OrientationTable Own;
+    // Set when the walk finds one tiling of each class under the board's
+    // symmetries by another piece than 10 (see turned_boards.cpp): those
+    // symmetries, as ways of laying the board onto itself (way 0 among
+    // them). Each tiling found is kept as every image of it in which piece
+    // 10 lies as the search on the board itself allows.
+    int8_t Symmetries[8];
+    int SymmetryCount = 0;
     int32_t Offsets[MaxSlots][5];  // each slot's squares on the grid walked
     int8_t SlotPiece[MaxSlots];
     int8_t SlotOrientation[MaxSlots];
@@ -85,6 +108,16 @@ struct KeptTilings {
 protected:
     // Keeps a tiling in List and counts it in CollectedTilings.
     virtual bool Keep(const Tiling& t);
+
+private:
+    // A piece of a tiling by its squares on the board itself.
+    struct Piece {
+        int32_t Cells[5];
+        int32_t Number;
+    };
+    // Keeps the tiling of these pieces, in the order and orientations of the
+    // search on the board itself; false if it cannot be kept.
+    bool KeepOnBoard(Piece* pieces, int count);
 };
 
 // Reports tilings one by one as the search on the board itself would: the

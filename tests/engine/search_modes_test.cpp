@@ -230,17 +230,25 @@ TEST_F(SearchModes, WideBoardsTalkToTheWindowAsTallOnes) {
 }
 
 // Stop while the tilings of a wide board are still being collected ends the
-// search there, with nothing reported and nothing left on the board.
+// search there, with nothing reported; the pieces standing at the stop stay
+// on the board's squares, as any stopped search leaves them.
 TEST_F(SearchModes, StopWhileAWideBoardIsSearchedEndsAtOnce) {
     struct StopHost : RecordingHost {
         void ProcessMessages() override { StopRequested = true; }
     } host;
     SetRectangle(10, 6);
     AnalyseSymmetry();
+    const std::vector<int32_t> squares(std::begin(BoardCells), std::end(BoardCells));
     Solve(host);
     EXPECT_EQ(SolutionCount, 0);
     EXPECT_TRUE(StopRequested);
-    for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+    int covered = 0;
+    for (int32_t c = 0; c < GridCells; ++c) {
+        ASSERT_EQ(BoardCells[c] == -1, squares[c] == -1) << "cell " << c;
+        covered += BoardCells[c] > 0;
+    }
+    EXPECT_GT(covered, 0);
+    EXPECT_EQ(covered % 5, 0);
 }
 
 // Stop while a wide board's tilings are still being collected: the tilings
@@ -278,7 +286,11 @@ TEST_F(SearchModes, StopWhileAWideBoardIsCollectedReportsABeginningOfTheFile) {
             EXPECT_EQ(SolutionCount, 0);
         }
         longest = std::max(longest, host.blocks.size());
-        for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+        // the report of the settled tilings ends on an empty board; with
+        // none, the pieces standing at the stop stay
+        if (SolutionCount > 0) {
+            for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+        }
     }
     EXPECT_GT(longest, 0u) << "no stop reported anything";
 }
@@ -286,8 +298,8 @@ TEST_F(SearchModes, StopWhileAWideBoardIsCollectedReportsABeginningOfTheFile) {
 // A board searched laid down another way shows the first pieces tried on
 // the board itself, as every search does: at each repaint while its tilings
 // are collected, every piece in the grid lies on squares of the board in one
-// of the orientations searched there. Stopped during the collection, the
-// board is left without a piece.
+// of the orientations searched there. Stopped during the collection, they
+// stay where they stood, as in any stopped search.
 TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself) {
     struct WatchingHost : RecordingHost {
         std::vector<int32_t> squares;  // the grid before the search
@@ -296,6 +308,9 @@ TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself)
         void RepaintLive() override {
             if (!CollectingTilings) return;
             if (++repaints == stopAt) StopRequested = true;
+            Check();
+        }
+        void Check() {
             std::vector<int32_t> cells[PieceCount + 1];
             for (int32_t c = 0; c < GridCells; ++c)
                 if (BoardCells[c] > 0) {
@@ -328,8 +343,13 @@ TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself)
             EXPECT_GE(host.repaints, 40) << "the collection showed no pieces";
             if (stopAt < 0) {
                 EXPECT_EQ(SolutionCount, 2070);
+                for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1) << "pieces left on the board";
+            } else {
+                // nothing settled: the pieces standing at the stop stay, on the board's squares
+                EXPECT_EQ(SolutionCount, 0);
+                host.Check();
+                EXPECT_EQ(host.fault, "");
             }
-            for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1) << "pieces left on the board";
         }
         TurnOverride = -1;
     }
