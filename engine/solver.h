@@ -20,10 +20,10 @@ extern int64_t PlacementCount;                    // pieces placed in the curren
 // tilings are then collected first and reported afterwards, in the usual
 // order. While they are being collected CollectingTilings is set (the stacks
 // show the first pieces being tried, not a tiling) and CollectedTilings
-// counts them. After a Stop during the collection,
-// WithheldTilings tells how many were collected but not reported, because a
-// tiling not yet found could have come before them; the tilings reported are
-// the first ones of the full search.
+// counts them. After a Stop during the collection, WithheldTilings tells how
+// many were collected but not reported, because a tiling not yet found could
+// have come before them; the tilings reported are the first ones of the full
+// search.
 extern bool CollectingTilings;
 extern int64_t CollectedTilings;
 extern int64_t WithheldTilings;

@@ -8,7 +8,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -59,7 +58,7 @@ void ListParts(const SlotTable& s, WholeBoard<N>& b, Bits<N> occ, uint64_t avail
         return;
     }
     // the candidates and the checks of the walk, in the same order
-    uint64_t candidates = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
+    uint64_t candidates = b.Candidates(occ, k, available);
     for (; candidates != 0; candidates &= candidates - 1) {
         const int i = std::countr_zero(candidates);
         const int p = s.SlotPiece[i];
@@ -126,27 +125,16 @@ private:
 };
 
 // A thread: takes the next part until none is left or the search ends.
-// `model`: the caller's tilings, whose slots are those of the grid walked
-// (on a transposed grid, piece 10's orientations are no longer in the piece
-// table); nullptr when the walk is on the board itself.
+// `model`: the caller's tilings, whose way from the walk to the board the
+// thread copies (the piece table may be set up otherwise meanwhile); nullptr
+// when the walk is on the board itself.
 template <int N>
 void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, bool prune, const KeptTilings* model) {
     try {
         const auto b = std::make_unique<WholeBoard<N>>(board);
         PartTilings kept(split);
         if (model != nullptr) {
-            kept.Turn = model->Turn;
-            kept.Own = model->Own;
-            std::copy(std::begin(model->Symmetries), std::end(model->Symmetries), std::begin(kept.Symmetries));
-            kept.SymmetryCount = model->SymmetryCount;
-            kept.SlotCount = model->SlotCount;
-            std::memcpy(kept.Offsets, model->Offsets, sizeof kept.Offsets);
-            std::copy(std::begin(model->SlotPiece), std::end(model->SlotPiece), std::begin(kept.SlotPiece));
-            std::copy(std::begin(model->SlotOrientation), std::end(model->SlotOrientation),
-                      std::begin(kept.SlotOrientation));
-            std::copy(std::begin(model->BoardOrientation), std::end(model->BoardOrientation),
-                      std::begin(kept.BoardOrientation));
-            std::copy(std::begin(model->BoardFirst), std::end(model->BoardFirst), std::begin(kept.BoardFirst));
+            static_cast<WalkToBoard&>(kept) = *model;
         } else {
             kept.Turn = {};
             kept.TakeSlots(s);

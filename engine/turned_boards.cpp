@@ -58,9 +58,8 @@ void OffsetToRowColumn(int32_t offset, int32_t& row, int32_t& column) {
     column = offset - row * RowStride;
 }
 
-// The squares of a shape given by its offsets, laid down the way `way`
-// (BoardTurn), or, with `back`, from the grid walked back to the board, as
-// offsets from its own first square in reading order, ascending.
+// A square of a shape given by its offset, laid down the way `way`
+// (BoardTurn), or, with `back`, from the grid walked back to the board.
 int32_t TurnedOffset(int32_t offset, int way, bool back) {
     int32_t row, column;
     OffsetToRowColumn(offset, row, column);
@@ -71,6 +70,8 @@ int32_t TurnedOffset(int32_t offset, int way, bool back) {
     return row * RowStride + column;
 }
 
+// The squares of a shape given by its offsets, so laid down, as offsets
+// from its own first square in reading order, ascending.
 void TurnedShape(const int32_t* offsets, int way, bool back, int32_t* out) {
     for (int j = 0; j < 5; ++j) out[j] = TurnedOffset(offsets[j], way, back);
     std::sort(out, out + 5);
@@ -108,21 +109,20 @@ bool TurnPiece10(int way) {
     return n == count;
 }
 
-// Puts the grid, its size and piece 10 back as they were on every way out.
+// Puts the grid, its size and the piece table back as they were on every
+// way out.
 struct SavedBoard {
     int32_t Cells[GridCells];
     int32_t Width = BoardWidth, Height = BoardHeight, Last = LastAnchor;
-    int32_t Offsets10[MaxOrientations + 1][5];
-    int32_t Count10 = OrientationCount[10];
+    OrientationTable Pieces;
     SavedBoard() {
         std::copy(std::begin(BoardCells), std::end(BoardCells), Cells);
-        std::memcpy(Offsets10, PieceOffsets[10], sizeof Offsets10);
+        Pieces.Take();
     }
     ~SavedBoard() {
         std::copy(std::begin(Cells), std::end(Cells), BoardCells);
         BoardWidth = Width, BoardHeight = Height, LastAnchor = Last;
-        std::memcpy(PieceOffsets[10], Offsets10, sizeof Offsets10);
-        OrientationCount[10] = Count10;
+        Pieces.Give();
     }
 };
 
@@ -232,9 +232,8 @@ bool KeptTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
             image[d].Number = pieces[d].Number;
             for (int j = 0; j < 5; ++j) image[d].Cells[j] = onto.Walked(pieces[d].Cells[j]);
             if (image[d].Number == 10) {
-                int32_t sorted[5], shape[5];
-                std::copy(image[d].Cells, image[d].Cells + 5, sorted);
-                SortedShape(sorted, shape);
+                int32_t shape[5];
+                SortedShape(image[d].Cells, shape);
                 allowed = Own.Of(10, shape) != 0;
             }
         }
@@ -543,7 +542,6 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     if (words == 0 || kept.Failed) {
         // the ordinary search follows, on an empty board
         while (live.Depth() > 0) live.Remove();
-        kept.Own.Give();
         if (kept.Failed) {
             PlacementCount = placements;
             CollectedTilings = 0;

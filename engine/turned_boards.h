@@ -52,11 +52,11 @@ static_assert(MaxOrientations <= KeyOrientationMask && PieceCount < (256 >> KeyP
 // ordinary way. No board of twelve pieces comes near it.
 constexpr size_t MaxKeptTilings = 1000000;
 
-// Tilings found by a walk that keeps them instead of reporting them: the
-// walk on a board laid down another way, or a thread of a split search
-// (split_search.cpp).
-struct KeptTilings {
-    std::vector<Tiling> List;
+// What makes the placements of a walk that keeps its tilings into the keys
+// of the search on the board itself: how the grid walked lies, the walk's
+// slots, and the board's own orientations. The threads of a split search
+// each take a copy of the caller's.
+struct WalkToBoard {
     // How the grid walked lies; way 0: the board itself.
     BoardTurn Turn;
     // The orientations on the board itself, for the keys.
@@ -77,6 +77,13 @@ struct KeptTilings {
     int8_t BoardOrientation[MaxSlots];
     int8_t BoardFirst[MaxSlots];
     int SlotCount = 0;
+};
+
+// Tilings found by a walk that keeps them instead of reporting them: the
+// walk on a board laid down another way, or a thread of a split search
+// (split_search.cpp).
+struct KeptTilings : WalkToBoard {
+    std::vector<Tiling> List;
     bool Exhausted = false;  // the search ran to its end
     bool Failed = false;     // too many tilings, no memory, or a shape not found
     // The first anchor of the search, a cell of the grid walked (-1 until a
@@ -94,8 +101,7 @@ struct KeptTilings {
 
     // The slots of the walk, from its slot table.
     void TakeSlots(const SlotTable& slots);
-    // Fills BoardOrientation and BoardFirst, with the piece table as it is on
-    // the board itself.
+    // Fills BoardOrientation and BoardFirst from Own.
     void MapSlotsBack();
     // The piece of `slot` with its anchor at `cell` of the grid walked, as
     // the search on the board itself places it: its anchor and orientation

@@ -96,9 +96,11 @@ struct WholeBoard {
         return static_cast<int>((x & 31) | (x >> (Stride + 1) & 7) << 5 | (x >> (2 * Stride + 2) & 1) << 8);
     }
 
-    // With the grid's board in width x height; false when the grid holds a
-    // free square outside the box, which this picture could not show, or an
-    // orientation has a square the slot lookups do not see.
+    // The slots among `available` whose placement with its anchor at `k`,
+    // the first free square, fits the free squares of `occ`.
+    [[gnu::always_inline]] uint64_t Candidates(const Bits<N>& occ, int k, uint64_t available) const {
+        return Fits[k] & available & NearFree[NearIndex(occ, k)] & FarFree[FarIndex(occ, k)];
+    }
 
     // With the grid's board in width x height; false when the grid holds a
     // free square outside the box, which this picture could not show, or an

@@ -105,7 +105,7 @@ void WholeWalk<N, Prune, Collect>::Run() {
             entryStack[Depth] = &entry;
             if (WholeDeadPositions::IsDead(entry, occ)) return 0;
         }
-        return b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
+        return b.Candidates(occ, k, available);
     };
     // The first slot among `candidates` whose placement at `k` fits and keeps
     // the rules of a pruned walk, taken into `occ`; -1 if none. The slots
@@ -178,14 +178,11 @@ void WholeWalk<N, Prune, Collect>::Run() {
             cellStack[Depth] = static_cast<int16_t>(k);
             candidateStack[Depth] = candidates;
             fresh = true;
-            if constexpr (Collect) {
-                if (kept->Cancel != nullptr)
-                    ++kept->Placements;
-                else
-                    live.Place();
-            } else {
+            // a walk in a thread of its own counts for itself and shows nothing
+            if (Collect && kept->Cancel != nullptr)
+                ++kept->Placements;
+            else
                 live.Place();
-            }
         } else if (Depth <= base) {
             if constexpr (Collect) {
                 kept->Exhausted = true;
@@ -205,13 +202,11 @@ void WholeWalk<N, Prune, Collect>::Run() {
             --Depth;
             if constexpr (Collect) {
                 if (Depth == 0) kept->FirstDone = slot + 1;
-                if (kept->Cancel != nullptr)
-                    live.LetEventsThroughAt(Depth);
-                else
-                    live.Remove();
-            } else {
-                live.Remove();
             }
+            if (Collect && kept->Cancel != nullptr)
+                live.LetEventsThroughAt(Depth);
+            else
+                live.Remove();
         }
     }
 }
@@ -334,8 +329,7 @@ double Estimate(const SlotTable& s, WholeBoard<N>& b, int probes, uint64_t seed)
         double weight = 1, nodes = 1;
         for (int k = occ.LowestClear(); k >= 0; k = occ.LowestClear()) {
             int choices = 0, chosen = -1;
-            for (uint64_t c = b.Fits[k] & available & b.NearFree[b.NearIndex(occ, k)] & b.FarFree[b.FarIndex(occ, k)];
-                 c != 0; c &= c - 1) {
+            for (uint64_t c = b.Candidates(occ, k, available); c != 0; c &= c - 1) {
                 const int i = std::countr_zero(c);
                 const uint64_t others = available & ~s.PieceSlots[s.SlotPiece[i]];
                 occ.Toggle(b.Place[k][i]);

@@ -11,6 +11,7 @@
 #include "solutionfile.h"
 #include "solver.h"
 #include "stukjes.h"
+#include "turned_boards.h"
 
 // Writes a board into the grid from rows of '.' (square) and 'X' (none),
 // keeping the grid's invariant (everything else -1).
@@ -119,3 +120,10 @@ inline int SolveCount(bool allOrientations = false, SearchMode mode = SearchMode
     Solve(host, mode);
     return SolutionCount;
 }
+
+// Lays every board down the way given for as long as it lives, then lets
+// the search choose again.
+struct TurnedEveryWay {
+    explicit TurnedEveryWay(int way) { TurnOverride = way; }
+    ~TurnedEveryWay() { TurnOverride = -1; }
+};

@@ -331,7 +331,7 @@ TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself)
     };
     for (int way = 1; way < 8; ++way) {
         SCOPED_TRACE("way " + std::to_string(way));
-        TurnOverride = way;
+        const TurnedEveryWay turned(way);
         for (int stopAt : {-1, 40}) {
             SetBoard({"..X...", "......", "......", "......", "......", "......"});
             AnalyseSymmetry();
@@ -351,7 +351,6 @@ TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself)
                 EXPECT_EQ(host.fault, "");
             }
         }
-        TurnOverride = -1;
     }
 }
 

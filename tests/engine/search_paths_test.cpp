@@ -4,6 +4,7 @@
 // the pruned mode no more.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,9 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
     for (const Board& b : boards) {
         SCOPED_TRACE(b.what);
         Load(b);
+        // a search may set the piece table up otherwise, but must put it back
+        OrientationTable pieces;
+        pieces.Take();
         const Outcome plain = Reference();
         for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1) << "the reference left pieces behind";
         for (SearchMode mode : {SearchMode::ExactSteps, SearchMode::Pruned})
@@ -110,6 +114,9 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
                              std::to_string(jobs) + " threads");
                 const Outcome run = Engine(mode, jobs);
                 EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
+                OrientationTable after;
+                after.Take();
+                EXPECT_EQ(std::memcmp(&after, &pieces, sizeof after), 0) << "the piece table is not back as it was";
                 if (mode == SearchMode::ExactSteps)
                     EXPECT_EQ(run.placements, plain.placements);
                 else
@@ -120,13 +127,6 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
 }
 
 }  // namespace
-
-// Lays every board down the way given for as long as it lives, then lets
-// the search choose again.
-struct TurnedEveryWay {
-    explicit TurnedEveryWay(int way) { TurnOverride = way; }
-    ~TurnedEveryWay() { TurnOverride = -1; }
-};
 
 // A board laid down any of the eight ways (upside down, mirrored, either and
 // transposed) is searched there and reported in the order of the search on
