@@ -457,8 +457,13 @@ namespace {
  * placements against 2.10 million, the 8 x 8 with a hole in the middle
  * 134,000 against 174,000. Each tiling so found stands for its images under
  * the symmetries; those with piece 10 in an orientation the analysis allows
- * are the tilings the search on the board itself lists, and are kept, to be
- * sorted into its order. Only on boards of 60 squares, whose every tiling
+ * (every one, where all tilings are listed unreduced) are the tilings the
+ * search on the board itself lists, and are kept, to be sorted into its
+ * order. The images of a tiling are all different: a symmetry that mapped it
+ * onto itself would map each piece onto itself, which a half turn can do to
+ * one piece at most (an odd number of squares turned onto themselves holds
+ * the centre square) and a mirror to no piece without a mirror symmetry of
+ * its own, which every tiling of 60 squares holds. Only on boards of 60 squares, whose every tiling
  * holds both pieces.
  */
 constexpr int ClassPiece = 6;
@@ -483,7 +488,7 @@ int BoardSymmetries(int8_t* out) {
 // keep their tilings; false, with nothing changed, where the board does not
 // allow it.
 bool ByAnotherPiece(KeptTilings& kept) {
-    if (OrientationCount[10] <= 0 || OrientationCount[10] >= MaxOrientations ||
+    if (OrientationCount[10] <= 0 || OrientationCount[10] > MaxOrientations ||
         OrientationCount[ClassPiece] != MaxOrientations || CountFreeSquares() != 5 * PieceCount)
         return false;
     const int symmetries = BoardSymmetries(kept.Symmetries);
@@ -527,8 +532,11 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     kept.Turn = {TurnOverride >= 0 ? TurnOverride : ChooseTurn(), BoardWidth, BoardHeight};
     // In one thread the board as it is shows its tilings as they are found;
     // in several, whose parts' tilings are merged anyway, it may be searched
-    // by classes.
-    if (kept.Turn.Way == 0 && !(jobs > 1 && ByAnotherPiece(kept))) return false;
+    // by classes. So may a symmetric board whose every tiling is listed, in
+    // any number of threads: each class found stands for all its tilings,
+    // which on 6 x 10 makes the search four times shorter, on 8 x 8 eight.
+    const bool unreduced = OrientationCount[10] == MaxOrientations;
+    if (kept.Turn.Way == 0 && !((jobs > 1 || unreduced) && ByAnotherPiece(kept))) return false;
     try {
         kept.List.reserve(1 << 12);
     } catch (const std::bad_alloc&) {

@@ -35,8 +35,10 @@ struct WholeWalk final : PieceSource {
         anchor = b.GridCell[CellStack[depth]];
         piece = s.SlotPiece[SlotStack[depth]];
         orientation = s.SlotOrientation[SlotStack[depth]];
-        // a board laid down another way shows its pieces where they lie on it
-        if (Collect && kept->Turn.Way != 0) kept->OnBoard(anchor, SlotStack[depth], anchor, orientation);
+        // A collected board shows its pieces where they lie on the board
+        // itself, in its own orientations: it may be laid down another way,
+        // or searched by classes with another piece's orientations.
+        if (Collect) kept->OnBoard(anchor, SlotStack[depth], anchor, orientation);
     }
 
     // Keeps the tiling of `Depth` pieces on the stacks; false when it cannot

@@ -295,8 +295,11 @@ const std::string& LoneRun(const std::vector<std::string>& args, const std::stri
     return made[name] = Read(file);
 }
 
-const std::vector<std::string> Square8 = {"--all-orientations", "6"};  // 17360 tilings of 8 x 8
-std::vector<std::string> Wide() {                                      // 9356 tilings of 10 x 6
+// 17360 tilings of 8 x 8, found as they come: every step of the plain search,
+// which takes over a second (pruned, it would find the classes first and
+// be done in a fifth of one)
+const std::vector<std::string> Square8 = {"--exact-steps", "--all-orientations", "6"};
+std::vector<std::string> Wide() {  // 9356 tilings of 10 x 6
     const std::string board = Dir() + "/wide.txt";
     std::string text;
     for (int r = 0; r < 6; ++r) text += "..........\n";
