@@ -157,8 +157,9 @@ public:
         if (now - lastShown_ < std::chrono::milliseconds(200)) return;
         lastShown_ = now;
         // A board searched laid down another way (wide, or much cheaper from
-        // another side) has its tilings all found first, then reported: while
-        // they are found the stacks stay empty and say nothing of the share done.
+        // another side) or by classes has its tilings all found first, then
+        // reported: while they are found the stacks say nothing of the share
+        // done.
         if (CollectingTilings)
             std::fprintf(stderr, "\r%lld tilings found, %lld placements, %.1f s, to be reported when all are found   ",
                          static_cast<long long>(CollectedTilings), static_cast<long long>(PlacementCount),
@@ -371,13 +372,14 @@ int main(int argc, char** argv) {
         std::fprintf(summary, "Solutions:  %d\n", SolutionCount);
     // Only a search that ran to its end can tell why it found nothing.
     if (!signal && SolutionCount == 0) std::fprintf(summary, "No tiling:  %s\n", noTiling.c_str());
-    // A board searched laid down another way has its tilings reported in
-    // the order of the search on the board itself, each once that order is
-    // settled: stopped early, some may not be settled yet.
+    // A board searched laid down another way, or by classes, has its tilings
+    // reported in the order of the search on the board itself, each once that
+    // order is settled: stopped early, some may not be settled yet.
     if (signal && WithheldTilings > 0)
         std::fprintf(summary,
                      "            (%lld more found but not written: this board was searched from another\n"
-                     "            side, its tilings are written in order, and their place was not settled yet)\n",
+                     "            side or by classes, its tilings are written in the usual order, and\n"
+                     "            their place was not settled yet)\n",
                      static_cast<long long>(WithheldTilings));
     std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::fprintf(summary, "Time:       %.3f s\n", elapsed);
