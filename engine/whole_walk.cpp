@@ -35,10 +35,12 @@ struct WholeWalk final : PieceSource {
         anchor = b.GridCell[CellStack[depth]];
         piece = s.SlotPiece[SlotStack[depth]];
         orientation = s.SlotOrientation[SlotStack[depth]];
-        // A collected board shows its pieces where they lie on the board
-        // itself, in its own orientations: it may be laid down another way,
-        // or searched by classes with another piece's orientations.
-        if (Collect) kept->OnBoard(anchor, SlotStack[depth], anchor, orientation);
+        // A board laid down another way shows its pieces where they lie on
+        // it, in its own orientations: the piece table is its own again while
+        // it is searched. (A board searched as it is by classes is shown in the
+        // orientations of the table set up for the search, which is the one
+        // in place.)
+        if (Collect && kept->Turn.Way != 0) kept->OnBoard(anchor, SlotStack[depth], anchor, orientation);
     }
 
     // Keeps the tiling of `Depth` pieces on the stacks; false when it cannot

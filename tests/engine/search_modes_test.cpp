@@ -295,12 +295,14 @@ TEST_F(SearchModes, StopWhileAWideBoardIsCollectedReportsABeginningOfTheFile) {
     EXPECT_GT(longest, 0u) << "no stop reported anything";
 }
 
-// A board searched laid down another way shows the first pieces tried on
-// the board itself, as every search does: at each repaint while its tilings
-// are collected, every piece in the grid lies on squares of the board in one
-// of the orientations searched there. Stopped during the collection, they
-// stay where they stood, as in any stopped search.
-TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself) {
+// A board whose tilings are collected shows the first pieces tried on the
+// board itself, as every search does: at each repaint while its tilings are
+// collected, every piece in the grid lies on squares of the board in one of
+// the orientations searched there. So for a board laid down another way, and
+// for one searched by classes, whose piece 6 is held to some orientations.
+// Stopped during the collection, they stay where they stood, as in any
+// stopped search, and the board is the board it was.
+TEST_F(SearchModes, ACollectedBoardShowsItsFirstPiecesOnTheBoardItself) {
     struct WatchingHost : RecordingHost {
         std::vector<int32_t> squares;  // the grid before the search
         int repaints = 0, stopAt = -1;
@@ -329,12 +331,28 @@ TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself)
             }
         }
     };
-    for (int way = 1; way < 8; ++way) {
-        SCOPED_TRACE("way " + std::to_string(way));
-        const TurnedEveryWay turned(way);
+    struct Case {
+        std::string what;
+        int way;
+        int tilings;
+    };
+    std::vector<Case> cases;
+    for (int way = 1; way < 8; ++way) cases.push_back({"laid down way " + std::to_string(way), way, 2070});
+    cases.push_back({"7x9 with 3 holes, unreduced, by classes", 0, 704});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TurnedEveryWay turned(c.way);
         for (int stopAt : {-1, 40}) {
-            SetBoard({"..X...", "......", "......", "......", "......", "......"});
-            AnalyseSymmetry();
+            if (c.way == 0) {
+                ASSERT_GE(LoadCatalogue("7x9 with 3 holes"), 0);
+                AnalyseSymmetry();
+                SetDefaultOrientationsOfPiece10();
+                OrientationCount[10] = MaxOrientations;
+            } else {
+                SetBoard({"..X...", "......", "......", "......", "......", "......"});
+                AnalyseSymmetry();
+            }
+            const std::vector<std::string> board = BoardPicture();
             WatchingHost host;
             host.squares.assign(std::begin(BoardCells), std::end(BoardCells));
             host.stopAt = stopAt;
@@ -342,14 +360,18 @@ TEST_F(SearchModes, ABoardLaidDownAnotherWayShowsItsFirstPiecesOnTheBoardItself)
             EXPECT_EQ(host.fault, "");
             EXPECT_GE(host.repaints, 40) << "the collection showed no pieces";
             if (stopAt < 0) {
-                EXPECT_EQ(SolutionCount, 2070);
+                EXPECT_EQ(SolutionCount, c.tilings);
+                EXPECT_EQ(CollectedTilings, c.tilings);
                 for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1) << "pieces left on the board";
             } else {
                 // nothing settled: the pieces standing at the stop stay, on the board's squares
                 EXPECT_EQ(SolutionCount, 0);
                 host.Check();
                 EXPECT_EQ(host.fault, "");
+                for (int32_t& v : BoardCells)
+                    if (v > 0) v = 0;
             }
+            EXPECT_EQ(BoardPicture(), board) << "the board is not the board it was";
         }
     }
 }
