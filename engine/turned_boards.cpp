@@ -85,19 +85,22 @@ void SortedShape(const int32_t* offsets, int32_t* out) {
     for (int j = 4; j >= 0; --j) out[j] -= out[0];
 }
 
-// Gives piece 10 the images, laid down the way `way`, of the orientations
-// it has now, numbered as in its full set of eight. False if some image is
+// The piece whose orientations a search by classes holds to one of each set
+// the board's symmetries map onto one another (ByAnotherPiece).
+constexpr int ClassPiece = 6;
+
+// Gives `piece` the images, laid down the way `way`, of the orientations it
+// has now, numbered as in `full`, its set of eight. False if some image is
 // not among them.
-bool TurnPiece10(int way) {
-    const int count = UsableOrientations(10);
+bool TurnPiece(int piece, int way, const int32_t (*full)[5]) {
+    const int count = UsableOrientations(piece);
     int32_t wanted[MaxOrientations][5];
-    for (int o = 1; o <= count; ++o) TurnedShape(PieceOffsets[10][o], way, false, wanted[o - 1]);
-    SetDefaultOrientationsOfPiece10();
+    for (int o = 1; o <= count; ++o) TurnedShape(PieceOffsets[piece][o], way, false, wanted[o - 1]);
     int32_t table[MaxOrientations][5];
     int n = 0;
     for (int o = 1; o <= MaxOrientations; ++o) {
         int32_t shape[5];
-        SortedShape(PieceOffsets[10][o], shape);
+        SortedShape(full[o], shape);
         for (int w = 0; w < count; ++w)
             if (std::equal(shape, shape + 5, wanted[w])) {
                 std::copy(shape, shape + 5, table[n++]);
@@ -105,8 +108,18 @@ bool TurnPiece10(int way) {
             }
     }
     for (int o = 1; o <= n; ++o)
-        SetOrientation(10, o, table[o - 1][1], table[o - 1][2], table[o - 1][3], table[o - 1][4]);
+        SetOrientation(piece, o, table[o - 1][1], table[o - 1][2], table[o - 1][3], table[o - 1][4]);
     return n == count;
+}
+
+// Piece 10's set of eight, its defaults, into `out`; the piece table stays
+// as it is.
+void DefaultsOfPiece10(int32_t (*out)[5]) {
+    int32_t now[MaxOrientations + 1][5];
+    std::memcpy(now, PieceOffsets[10], sizeof now);
+    SetDefaultOrientationsOfPiece10();
+    std::memcpy(out, PieceOffsets[10], sizeof now);
+    std::memcpy(PieceOffsets[10], now, sizeof now);
 }
 
 // Puts the grid, its size and the piece table back as they were on every
@@ -127,10 +140,16 @@ struct SavedBoard {
 };
 
 // Lays the saved board down in the grid the way `turn` says, piece 10 with
-// it, and prepares `slots` and the whole-board picture for the pruned walk.
-// The picture's size in words, or 0 when the board so laid down takes none.
-int LayDown(const SavedBoard& saved, const BoardTurn& turn, SlotTable& slots) {
-    if (!TurnPiece10(turn.Way)) return 0;
+// it, and the class piece (ClassPiece) too when `classes` holds the board's
+// own piece table of a search by classes; prepares `slots` and the
+// whole-board picture for the pruned walk. The picture's size in words, or 0
+// when the board so laid down takes none.
+int LayDown(const SavedBoard& saved, const BoardTurn& turn, SlotTable& slots,
+            const OrientationTable* classes = nullptr) {
+    int32_t defaults[MaxOrientations + 1][5];
+    DefaultsOfPiece10(defaults);
+    if (!TurnPiece(10, turn.Way, defaults)) return 0;
+    if (classes != nullptr && !TurnPiece(ClassPiece, turn.Way, classes->Offsets[ClassPiece])) return 0;
     std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
     for (int r = 0; r < saved.Height; ++r)
         for (int c = 0; c < saved.Width; ++c) {
@@ -191,10 +210,14 @@ void KeptTilings::TakeSlots(const SlotTable& st) {
 }
 
 void KeptTilings::MapSlotsBack() {
+    // the orientations of the table the walk shows its pieces with: the
+    // board's own, or the one set up for a search by classes
+    OrientationTable shown;
+    shown.Take();
     for (int i = 0; i < SlotCount; ++i) {
         int32_t shape[5], back[5];
         TurnedShape(Offsets[i], Turn.Way, true, shape);
-        BoardOrientation[i] = static_cast<int8_t>(Own.Of(SlotPiece[i], shape));
+        BoardOrientation[i] = static_cast<int8_t>(shown.Of(SlotPiece[i], shape));
         for (int j = 0; j < 5; ++j) back[j] = TurnedOffset(Offsets[i][j], Turn.Way, true);
         BoardFirst[i] = static_cast<int8_t>(std::min_element(back, back + 5) - back);
     }
@@ -282,7 +305,7 @@ int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs) {
     int words = 0;
     {
         SavedBoard saved;
-        words = LayDown(saved, kept.Turn, st);
+        words = LayDown(saved, kept.Turn, st, kept.SymmetryCount > 0 ? &kept.Own : nullptr);
         kept.TakeSlots(st);
     }
     // The orientations are looked up on the board itself from here on.
@@ -463,10 +486,10 @@ namespace {
  * onto itself would map each piece onto itself, which a half turn can do to
  * one piece at most (an odd number of squares turned onto themselves holds
  * the centre square) and a mirror to no piece without a mirror symmetry of
- * its own, which every tiling of 60 squares holds. Only on boards of 60 squares, whose every tiling
- * holds both pieces.
+ * its own, which every tiling of 60 squares holds. Only on boards of 60
+ * squares, whose every tiling holds both pieces. A board laid down another
+ * way is searched so too, its class piece laid down with it (LayDown).
  */
-constexpr int ClassPiece = 6;
 
 // The ways (BoardTurn) that lay the board in the grid onto itself, way 0
 // among them; their number.
@@ -533,10 +556,17 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     // In one thread the board as it is shows its tilings as they are found;
     // in several, whose parts' tilings are merged anyway, it may be searched
     // by classes. So may a symmetric board whose every tiling is listed, in
-    // any number of threads: each class found stands for all its tilings,
-    // which on 6 x 10 makes the search four times shorter, on 8 x 8 eight.
+    // any number of threads and laid down any way: each class found stands
+    // for all its tilings, which on 6 x 10 makes the search four times
+    // shorter, on 8 x 8 eight. (A reduced board laid down another way is
+    // not: there the classes by piece 10 are mostly as cheap, the Staircase's
+    // far cheaper, and a stopped search reports the tilings settled so far.)
     const bool unreduced = OrientationCount[10] == MaxOrientations;
-    if (kept.Turn.Way == 0 && !((jobs > 1 || unreduced) && ByAnotherPiece(kept))) return false;
+    if (kept.Turn.Way != 0) {
+        if (unreduced) ByAnotherPiece(kept);
+    } else if (!((jobs > 1 || unreduced) && ByAnotherPiece(kept))) {
+        return false;
+    }
     try {
         kept.List.reserve(1 << 12);
     } catch (const std::bad_alloc&) {

@@ -101,7 +101,8 @@ struct KeptTilings : WalkToBoard {
 
     // The slots of the walk, from its slot table.
     void TakeSlots(const SlotTable& slots);
-    // Fills BoardOrientation and BoardFirst from Own.
+    // Fills BoardOrientation and BoardFirst, with the piece table in place
+    // (the one the walk shows its pieces with).
     void MapSlotsBack();
     // The piece of `slot` with its anchor at `cell` of the grid walked, as
     // the search on the board itself places it: its anchor and orientation

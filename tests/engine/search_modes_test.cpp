@@ -334,16 +334,18 @@ TEST_F(SearchModes, ACollectedBoardShowsItsFirstPiecesOnTheBoardItself) {
     struct Case {
         std::string what;
         int way;
+        bool classes;  // 7x9 with 3 holes, unreduced; else a 6 x 6 board without symmetry
         int tilings;
     };
     std::vector<Case> cases;
-    for (int way = 1; way < 8; ++way) cases.push_back({"laid down way " + std::to_string(way), way, 2070});
-    cases.push_back({"7x9 with 3 holes, unreduced, by classes", 0, 704});
+    for (int way = 1; way < 8; ++way) cases.push_back({"laid down way " + std::to_string(way), way, false, 2070});
+    cases.push_back({"by classes, as it is", 0, true, 704});
+    cases.push_back({"by classes, laid down way 5", 5, true, 704});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TurnedEveryWay turned(c.way);
         for (int stopAt : {-1, 40}) {
-            if (c.way == 0) {
+            if (c.classes) {
                 ASSERT_GE(LoadCatalogue("7x9 with 3 holes"), 0);
                 AnalyseSymmetry();
                 SetDefaultOrientationsOfPiece10();

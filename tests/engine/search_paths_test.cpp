@@ -190,10 +190,11 @@ TEST_F(SearchPaths, TheSearchLaysABoardDownTheWayItsTreeIsSmallest) {
 }
 
 // Every tiling of a symmetric board of 60 squares, listed unreduced, is
-// found by classes, in one thread as in two: each tiling found stands for
-// all its images, which must be the plain search's file, every tiling once
-// and in its order. Boards with each kind of symmetry group: the full one,
-// a rectangle's, a quarter turn's, a half turn alone and one mirror.
+// found by classes, laid down any way, in one thread as in two: each tiling
+// found stands for all its images, which must be the plain search's file,
+// every tiling once and in its order. Boards with each kind of symmetry
+// group: the full one, a rectangle's, a quarter turn's, a half turn alone
+// and one mirror.
 TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesWithThePlainSearchsFile) {
     for (const char* name : {"8x8 hole in middle", "Halter", "short mill", "7x9 with 3 holes", "Large hook"}) {
         SCOPED_TRACE(name);
@@ -202,13 +203,19 @@ TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesWithThePlainSearchs
         OrientationCount[10] = MaxOrientations;
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
-        for (int jobs : {1, 2}) {
-            SCOPED_TRACE(std::to_string(jobs) + " threads");
-            const TurnedEveryWay asItIs(0);
-            const Outcome run = Engine(SearchMode::Pruned, jobs);
-            EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
-            EXPECT_EQ(CollectedTilings, SolutionCount) << "not found by classes";
-            for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
-        }
+        const std::vector<std::string> board = BoardPicture();
+        for (int way = 0; way < 8; ++way)
+            for (int jobs : {1, 2}) {
+                SCOPED_TRACE("way " + std::to_string(way) + ", " + std::to_string(jobs) + " threads");
+                const TurnedEveryWay turned(way);
+                const Outcome run = Engine(SearchMode::Pruned, jobs);
+                EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
+                // as it is, a board not searched by classes shows its tilings as they are found
+                if (way == 0) {
+                    EXPECT_EQ(CollectedTilings, SolutionCount) << "not found by classes";
+                }
+                for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+                EXPECT_EQ(BoardPicture(), board) << "the board is not back as it was";
+            }
     }
 }
