@@ -51,16 +51,20 @@ bool TextFile::Rewrite(const std::string& path, std::string& reason) {
         reason = std::strerror(errno);
         return false;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    // Only a regular file is locked and cut: it holds what another search
+    // wrote. A device or a pipe is written as it is, and several searches may
+    // write to one (/dev/null), as they may to a terminal; a lock there would
+    // be on the device itself, shared by every program that opens it.
+    struct stat info {};
+    const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         reason = InUseReason;
         return false;
     }
     // Other lock failures (a file system without locks) leave the file
-    // unlocked, as it always was. Only a regular file has a length to cut;
-    // a device or a pipe is written as it is.
-    struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+    // unlocked, as it always was.
+    if (regular && ::ftruncate(fd, 0) != 0) {
         reason = std::strerror(errno);
         ::close(fd);
         return false;

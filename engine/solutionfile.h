@@ -38,10 +38,10 @@ public:
     ~TextFile();
 
     // Creates or truncates the file. On failure returns false and sets
-    // `reason` to the system's explanation. The file is locked (an advisory
-    // lock) until it is closed, and the lock is taken before the file is
-    // truncated: a file another search is writing is left untouched, and the
-    // reason is InUseReason.
+    // `reason` to the system's explanation. A regular file is locked (an
+    // advisory lock) until it is closed, and the lock is taken before the
+    // file is truncated: a file another search is writing is left untouched,
+    // and the reason is InUseReason. A device or a pipe is not locked.
     bool Rewrite(const std::string& path, std::string& reason);
     // Writes to standard output instead, through the same buffer; Close then
     // writes it out and leaves standard output open.

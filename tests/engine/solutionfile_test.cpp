@@ -46,6 +46,31 @@ TEST(SolutionFile, BlocksAreWrittenWithCrLfAndKeepBlanks) {
     std::remove(path.c_str());
 }
 
+// A second writer of a regular file is refused before it has cut the file;
+// a device is no one's file, and takes any number of writers.
+TEST(SolutionFile, OnlyARegularFileIsKeptFromASecondWriter) {
+    const std::string path = TempPath("locked.txt");
+    std::string reason;
+    {
+        TextFile first, second;
+        ASSERT_TRUE(first.Rewrite(path, reason)) << reason;
+        first.WriteLine("abc");
+        first.Flush();
+        EXPECT_FALSE(second.Rewrite(path, reason));
+        EXPECT_EQ(reason, TextFile::InUseReason);
+        EXPECT_EQ(ReadFile(path), "abc\r\n");
+        first.Close();
+        EXPECT_TRUE(second.Rewrite(path, reason)) << "still locked after the first closed it";
+    }
+    for (const char* device : {"/dev/null", "/dev/full"}) {
+        SCOPED_TRACE(device);
+        TextFile first, second;
+        ASSERT_TRUE(first.Rewrite(device, reason)) << reason;
+        EXPECT_TRUE(second.Rewrite(device, reason)) << reason;
+    }
+    std::remove(path.c_str());
+}
+
 TEST(SolutionFile, FailuresAreReportedWithTheirReason) {
     TextFile file;
     std::string reason;
