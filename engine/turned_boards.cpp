@@ -557,10 +557,11 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     // in several, whose parts' tilings are merged anyway, it may be searched
     // by classes. So may a symmetric board whose every tiling is listed, in
     // any number of threads and laid down any way: each class found stands
-    // for all its tilings, which on 6 x 10 makes the search four times
-    // shorter, on 8 x 8 eight. (A reduced board laid down another way is
-    // not: there the classes by piece 10 are mostly as cheap, the Staircase's
-    // far cheaper, and a stopped search reports the tilings settled so far.)
+    // for all its tilings, so 6 x 10 takes 804,000 placements instead of 2.06
+    // million, 8 x 8 without corners 1.46 million instead of 6.66 million.
+    // (A reduced board laid down another way is not: there the classes by
+    // piece 10 are mostly as cheap, the Staircase's far cheaper, and a
+    // stopped search reports the tilings settled so far.)
     const bool unreduced = OrientationCount[10] == MaxOrientations;
     if (kept.Turn.Way != 0) {
         if (unreduced) ByAnotherPiece(kept);
