@@ -126,6 +126,26 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
     }
 }
 
+// Searches the board in the grid laid down each of the eight ways, in one
+// thread and two: each must write `file` and leave the board as it was. With
+// `byClasses`, the board as it is must be searched by classes too: it shows
+// no tiling before all are found.
+void ExpectEveryWayWritesTheFile(const std::string& file, bool byClasses = false) {
+    const std::vector<std::string> board = BoardPicture();
+    for (int way = 0; way < 8; ++way)
+        for (int jobs : {1, 2}) {
+            SCOPED_TRACE("way " + std::to_string(way) + ", " + std::to_string(jobs) + " threads");
+            const TurnedEveryWay turned(way);
+            const Outcome run = Engine(SearchMode::Pruned, jobs);
+            EXPECT_TRUE(run.file == file) << "the solutions files differ";
+            if (byClasses && way == 0) {
+                EXPECT_EQ(CollectedTilings, SolutionCount) << "not found by classes";
+            }
+            for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+            EXPECT_EQ(BoardPicture(), board) << "the board is not back as it was";
+        }
+}
+
 }  // namespace
 
 // A board laid down any of the eight ways (upside down, mirrored, either and
@@ -144,16 +164,7 @@ TEST_F(SearchPaths, EveryWayOfLayingTheBoardDownWritesThePlainSearchsFile) {
         Load(b);
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
-        for (int way = 0; way < 8; ++way)
-            for (int jobs : {1, 2}) {
-                SCOPED_TRACE("way " + std::to_string(way) + ", " + std::to_string(jobs) + " threads");
-                const TurnedEveryWay turned(way);
-                const Outcome run = Engine(SearchMode::Pruned, jobs);
-                EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
-                for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
-                EXPECT_EQ(BoardPicture(), std::vector<std::string>(b.rows.begin(), b.rows.end()))
-                    << "the board is not back as it was";
-            }
+        ExpectEveryWayWritesTheFile(plain.file);
     }
 }
 
@@ -203,19 +214,6 @@ TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesWithThePlainSearchs
         OrientationCount[10] = MaxOrientations;
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
-        const std::vector<std::string> board = BoardPicture();
-        for (int way = 0; way < 8; ++way)
-            for (int jobs : {1, 2}) {
-                SCOPED_TRACE("way " + std::to_string(way) + ", " + std::to_string(jobs) + " threads");
-                const TurnedEveryWay turned(way);
-                const Outcome run = Engine(SearchMode::Pruned, jobs);
-                EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
-                // as it is, a board not searched by classes shows its tilings as they are found
-                if (way == 0) {
-                    EXPECT_EQ(CollectedTilings, SolutionCount) << "not found by classes";
-                }
-                for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
-                EXPECT_EQ(BoardPicture(), board) << "the board is not back as it was";
-            }
+        ExpectEveryWayWritesTheFile(plain.file, true);
     }
 }
