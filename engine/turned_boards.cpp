@@ -382,10 +382,6 @@ int32_t FirstFreeSquare() {
     return -1;
 }
 
-}  // namespace
-
-namespace {
-
 // A first sample of this many probes per way (EstimateTreeSize)...
 constexpr int FirstProbes = 32;
 // ... tells a small tree: one of fewer positions than this takes a few

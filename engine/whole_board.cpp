@@ -102,20 +102,20 @@ void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], cons
     }();
     // Each slot is free at the indexes that take none of its cells: the
     // subsets of the others.
+    auto eachSubset = [](int cells, auto&& f) {
+        for (int index = cells;; index = (index - 1) & cells) {
+            f(index);
+            if (index == 0) break;
+        }
+    };
     std::fill(std::begin(NearFree), std::end(NearFree), 0);
     std::fill(std::begin(FarFree), std::end(FarFree), 0);
     for (int i = 0; i < s.SlotCount; ++i) {
         const uint64_t bit = uint64_t{1} << i;
-        const int nearRoom = ~nearNeed[i] & ((1 << NearIndexBits) - 1);
-        for (int index = nearRoom;; index = (index - 1) & nearRoom) {
+        eachSubset(~nearNeed[i] & ((1 << NearIndexBits) - 1), [&](int index) {
             if (!(prune && pocket[index | nearNeed[i]])) NearFree[index] |= bit;
-            if (index == 0) break;
-        }
-        const int farRoom = ~farNeed[i] & ((1 << FarIndexBits) - 1);
-        for (int index = farRoom;; index = (index - 1) & farRoom) {
-            FarFree[index] |= bit;
-            if (index == 0) break;
-        }
+        });
+        eachSubset(~farNeed[i] & ((1 << FarIndexBits) - 1), [&](int index) { FarFree[index] |= bit; });
     }
 }
 
