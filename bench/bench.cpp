@@ -42,6 +42,8 @@ Count BaselineSolve() {
 class CountingHost : public SolveHost {
 public:
     void SolutionFound() override { ++SolutionCount; }
+    // as the command-line solver: the search may take the cheapest order
+    bool WatchesSolutions() const override { return false; }
 };
 
 Count EngineSolve(SearchMode mode, int jobs = 1) {

@@ -171,6 +171,9 @@ public:
         shown_ = true;
     }
 
+    // The solutions go to a file or a count, read once the search is over.
+    bool WatchesSolutions() const override { return false; }
+
     // Once only: a board searched another way and stopped while its tilings are collected still
     // reports those whose place is settled, and a Stop then would end that.
     void NoteEndSignal() {

@@ -37,6 +37,7 @@ public:
     explicit LiveBoard(SolveHost& host) : host_(host) {}
 
     int32_t Depth() const { return depth_; }
+    bool Watched() const { return host_.WatchesSolutions(); }
     // While it lives, `source` is the record of the pieces; when it ends, the
     // grid and the stacks are brought up to date from it.
     class Using {

@@ -50,6 +50,12 @@ public:
     virtual void SetSearching(bool /*searching*/) {}
     virtual void ShowMessage(const std::string& /*text*/) {}  // modal, returns when acknowledged
     virtual void CloseSolutionFile() {}                       // may throw
+    // Whether someone watches the solutions come in while the search runs,
+    // as in the window. Then a search in one thread finds them in the order
+    // it reports them wherever it can. A host that only keeps them (a file
+    // written from the command line, a count) lets the search take a cheaper
+    // order and report at the end, as a search in several threads does.
+    virtual bool WatchesSolutions() const { return true; }
 };
 
 // How the search walks its tree.

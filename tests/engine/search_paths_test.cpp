@@ -31,11 +31,15 @@ Outcome Reference() {
     return run;
 }
 
-Outcome Engine(SearchMode mode, int jobs) {
+// `watched`: the host watches the solutions come in, as the window does.
+Outcome Engine(SearchMode mode, int jobs, bool watched = true) {
     struct FileHost : SolveHost {
         std::string file;
+        bool watched = true;
         void SolutionFound() override { AddBlock(file, ++SolutionCount); }
+        bool WatchesSolutions() const override { return watched; }
     } host;
+    host.watched = watched;
     Solve(host, mode, jobs);
     return {host.file, PlacementCount};
 }
@@ -215,5 +219,26 @@ TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesWithThePlainSearchs
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
         ExpectEveryWayWritesTheFile(plain.file, true);
+    }
+}
+
+// A symmetric board of 60 squares lists one tiling of each class. Searched in
+// one thread for a host that only keeps the solutions, it is searched by
+// classes, as in two threads, and must write the plain search's file; for a
+// host that watches them come in, the tilings are reported as they are
+// found. The same boards as above, reduced.
+TEST_F(SearchPaths, AReducedSymmetricBoardIsFoundByClassesUnlessSomeoneWatches) {
+    for (const char* name : {"8x8 hole in middle", "Halter", "short mill", "7x9 with 3 holes", "Large hook"}) {
+        SCOPED_TRACE(name);
+        Load({name, {}});
+        const Outcome plain = Reference();
+        ASSERT_FALSE(plain.file.empty());
+        for (bool watched : {false, true}) {
+            SCOPED_TRACE(watched ? "watched" : "kept");
+            const Outcome run = Engine(SearchMode::Pruned, 1, watched);
+            EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
+            EXPECT_EQ(CollectedTilings, watched ? 0 : SolutionCount) << "searched the other way";
+            for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
+        }
     }
 }
