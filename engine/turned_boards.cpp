@@ -221,6 +221,19 @@ void KeptTilings::MapSlotsBack() {
         for (int j = 0; j < 5; ++j) back[j] = TurnedOffset(Offsets[i][j], Turn.Way, true);
         BoardFirst[i] = static_cast<int8_t>(std::min_element(back, back + 5) - back);
     }
+    // An image's shape does not depend on where the piece lies: the
+    // orientations and first squares of the keys are looked up once here,
+    // not per tiling.
+    for (int k = 0; k < std::max(SymmetryCount, 1); ++k) {
+        const int symmetry = SymmetryCount > 0 ? Symmetries[k] : 0;
+        for (int i = 0; i < SlotCount; ++i) {
+            int32_t image[5], shape[5];
+            for (int j = 0; j < 5; ++j) image[j] = TurnedOffset(TurnedOffset(Offsets[i][j], Turn.Way, true), symmetry, false);
+            ImageFirst[k][i] = static_cast<int8_t>(std::min_element(image, image + 5) - image);
+            SortedShape(image, shape);
+            ImageOrientation[k][i] = static_cast<int8_t>(Own.Of(SlotPiece[i], shape));
+        }
+    }
 }
 
 void KeptTilings::OnBoard(int32_t cell, int slot, int32_t& anchor, int32_t& orientation) const {
@@ -238,50 +251,46 @@ bool KeptTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
         }
         return Keep(t);
     }
-    Piece pieces[PieceCount];
-    for (int d = 0; d < count; ++d) {
-        Piece& p = pieces[d];
-        p.Number = SlotPiece[slots[d]];
-        for (int j = 0; j < 5; ++j) p.Cells[j] = Turn.Back(cells[d] + Offsets[slots[d]][j]);
-    }
-    if (SymmetryCount == 0) return KeepOnBoard(pieces, count);
-    // Every image of the tiling with piece 10 as the search on the board
-    // itself allows it; a tiling without piece 10 is not found this way.
-    for (int k = 0; k < SymmetryCount; ++k) {
-        const BoardTurn onto{Symmetries[k], Turn.Width, Turn.Height};
-        Piece image[PieceCount];
-        bool allowed = false;
+    // Each image (the board itself where not searched by classes) with its
+    // pieces in the order of their first squares there, as filling the first
+    // free square each time places them. An image is kept if piece 10 lies
+    // in it as the search on the board itself allows.
+    for (int k = 0; k < std::max(SymmetryCount, 1); ++k) {
+        const BoardTurn onto{SymmetryCount > 0 ? Symmetries[k] : 0, Turn.Width, Turn.Height};
+        Tiling t{};
+        bool allowed = true;
         for (int d = 0; d < count; ++d) {
-            image[d].Number = pieces[d].Number;
-            for (int j = 0; j < 5; ++j) image[d].Cells[j] = onto.Walked(pieces[d].Cells[j]);
-            if (image[d].Number == 10) {
-                int32_t shape[5];
-                SortedShape(image[d].Cells, shape);
-                allowed = Own.Of(10, shape) != 0;
+            const int slot = slots[d];
+            const int orientation = ImageOrientation[k][slot];
+            if (orientation == 0) {
+                // a shape not searched on the board itself: the tiling
+                // cannot be kept, unless it is piece 10 in another image
+                if (SymmetryCount == 0 || SlotPiece[slot] != 10) return false;
+                allowed = false;
+                break;
             }
+            const int16_t anchor =
+                static_cast<int16_t>(onto.Walked(Turn.Back(cells[d] + Offsets[slot][ImageFirst[k][slot]])));
+            int e = d;
+            for (; e > 0 && t.Anchor[e - 1] > anchor; --e) t.Anchor[e] = t.Anchor[e - 1], t.Key[e] = t.Key[e - 1];
+            t.Anchor[e] = anchor;
+            t.Key[e] = static_cast<uint8_t>(SlotPiece[slot] << KeyPieceShift | orientation);
         }
-        if (allowed && !KeepOnBoard(image, count)) return false;
+        if (allowed && !Keep(t)) return false;
     }
     return true;
 }
 
-bool KeptTilings::KeepOnBoard(Piece* pieces, int count) {
-    Tiling t{};
-    for (int d = 0; d < count; ++d) std::sort(pieces[d].Cells, pieces[d].Cells + 5);
-    // Filling the first free square each time places the pieces in the
-    // order of their first squares.
-    for (int d = 1; d < count; ++d)
-        for (int e = d; e > 0 && pieces[e].Cells[0] < pieces[e - 1].Cells[0]; --e) std::swap(pieces[e], pieces[e - 1]);
-    for (int d = 0; d < count; ++d) {
-        const Piece& p = pieces[d];
-        int32_t shape[5];
-        SortedShape(p.Cells, shape);
-        const int orientation = Own.Of(p.Number, shape);
-        if (orientation == 0) return false;
-        t.Key[d] = static_cast<uint8_t>(p.Number << KeyPieceShift | orientation);
-        t.Anchor[d] = static_cast<int16_t>(p.Cells[0]);
-    }
-    return Keep(t);
+bool KeyBefore(const Tiling& a, const Tiling& b) {
+    // the keys' bytes in order, as two numbers: a call of memcmp per
+    // comparison took a good share of sorting thousands of tilings
+    static_assert(sizeof a.Key == 12);
+    uint64_t a8, b8;
+    uint32_t a4, b4;
+    std::memcpy(&a8, a.Key, 8), std::memcpy(&b8, b.Key, 8);
+    if (a8 != b8) return __builtin_bswap64(a8) < __builtin_bswap64(b8);
+    std::memcpy(&a4, a.Key + 8, 4), std::memcpy(&b4, b.Key + 8, 4);
+    return __builtin_bswap32(a4) < __builtin_bswap32(b4);
 }
 
 bool KeptTilings::Keep(const Tiling& t) {
@@ -587,8 +596,7 @@ bool SolveTurned(LiveBoard& live, int jobs) {
         }
         return false;
     }
-    std::sort(kept.List.begin(), kept.List.end(),
-              [](const Tiling& a, const Tiling& b) { return std::memcmp(a.Key, b.Key, sizeof a.Key) < 0; });
+    std::sort(kept.List.begin(), kept.List.end(), KeyBefore);
     size_t count = kept.List.size();
     if (!kept.Exhausted) {
         // Stopped while collecting: the settled tilings are reported as

@@ -47,6 +47,8 @@ struct Tiling {
 constexpr int KeyPieceShift = 4;
 constexpr int KeyOrientationMask = (1 << KeyPieceShift) - 1;
 static_assert(MaxOrientations <= KeyOrientationMask && PieceCount < (256 >> KeyPieceShift));
+// Whether the search on the board itself meets `a` before `b`.
+bool KeyBefore(const Tiling& a, const Tiling& b);
 
 // More tilings than this are not kept: the search then starts again the
 // ordinary way. No board of twelve pieces comes near it.
@@ -76,6 +78,12 @@ struct WalkToBoard {
     // its squares is the first there.
     int8_t BoardOrientation[MaxSlots];
     int8_t BoardFirst[MaxSlots];
+    // The same for the keys (MapSlotsBack): each slot's orientation in Own's
+    // numbering and its first square, on the board itself or, in a search by
+    // classes, in the image by each of the symmetries. 0 for piece 10 where
+    // the search on the board itself does not allow it.
+    int8_t ImageOrientation[8][MaxSlots];
+    int8_t ImageFirst[8][MaxSlots];
     int SlotCount = 0;
 };
 
@@ -102,7 +110,8 @@ struct KeptTilings : WalkToBoard {
     // The slots of the walk, from its slot table.
     void TakeSlots(const SlotTable& slots);
     // Fills BoardOrientation and BoardFirst, with the piece table in place
-    // (the one the walk shows its pieces with).
+    // (the one the walk shows its pieces with), and ImageOrientation and
+    // ImageFirst.
     void MapSlotsBack();
     // The piece of `slot` with its anchor at `cell` of the grid walked, as
     // the search on the board itself places it: its anchor and orientation
@@ -116,15 +125,6 @@ protected:
     // Keeps a tiling in List and counts it in CollectedTilings.
     virtual bool Keep(const Tiling& t);
 
-private:
-    // A piece of a tiling by its squares on the board itself.
-    struct Piece {
-        int32_t Cells[5];
-        int32_t Number;
-    };
-    // Keeps the tiling of these pieces, in the order and orientations of the
-    // search on the board itself; false if it cannot be kept.
-    bool KeepOnBoard(Piece* pieces, int count);
 };
 
 // Reports tilings one by one as the search on the board itself would: the
