@@ -215,15 +215,13 @@ void KeptTilings::MapSlotsBack() {
     OrientationTable shown;
     shown.Take();
     for (int i = 0; i < SlotCount; ++i) {
-        int32_t shape[5], back[5];
+        int32_t shape[5];
         TurnedShape(Offsets[i], Turn.Way, true, shape);
         BoardOrientation[i] = static_cast<int8_t>(shown.Of(SlotPiece[i], shape));
-        for (int j = 0; j < 5; ++j) back[j] = TurnedOffset(Offsets[i][j], Turn.Way, true);
-        BoardFirst[i] = static_cast<int8_t>(std::min_element(back, back + 5) - back);
     }
     // An image's shape does not depend on where the piece lies: the
     // orientations and first squares of the keys are looked up once here,
-    // not per tiling.
+    // not per tiling. (The symmetries start with way 0, the board itself.)
     for (int k = 0; k < std::max(SymmetryCount, 1); ++k) {
         const int symmetry = SymmetryCount > 0 ? Symmetries[k] : 0;
         for (int i = 0; i < SlotCount; ++i) {
@@ -237,7 +235,7 @@ void KeptTilings::MapSlotsBack() {
 }
 
 void KeptTilings::OnBoard(int32_t cell, int slot, int32_t& anchor, int32_t& orientation) const {
-    anchor = Turn.Back(cell + Offsets[slot][BoardFirst[slot]]);
+    anchor = Turn.Back(cell + Offsets[slot][ImageFirst[0][slot]]);
     orientation = BoardOrientation[slot];
 }
 
@@ -497,7 +495,7 @@ namespace {
  */
 
 // The ways (BoardTurn) that lay the board in the grid onto itself, way 0
-// among them; their number.
+// first; their number.
 int BoardSymmetries(int8_t* out) {
     int n = 0;
     for (int way = 0; way < 8; ++way) {

@@ -65,25 +65,25 @@ struct WalkToBoard {
     OrientationTable Own;
     // Set when the walk finds one tiling of each class under the board's
     // symmetries by another piece than 10 (see turned_boards.cpp): those
-    // symmetries, as ways of laying the board onto itself (way 0 among
-    // them). Each tiling found is kept as every image of it in which piece
+    // symmetries, as ways of laying the board onto itself (way 0, the board
+    // as it is, first). Each tiling found is kept as every image of it in which piece
     // 10 lies as the search on the board itself allows.
     int8_t Symmetries[8];
     int SymmetryCount = 0;
     int32_t Offsets[MaxSlots][5];  // each slot's squares on the grid walked
     int8_t SlotPiece[MaxSlots];
     int8_t SlotOrientation[MaxSlots];
-    // On a grid laid down another way (MapSlotsBack): each slot's
-    // orientation on the board itself, 0 if not searched there, and which of
-    // its squares is the first there.
-    int8_t BoardOrientation[MaxSlots];
-    int8_t BoardFirst[MaxSlots];
-    // The same for the keys (MapSlotsBack): each slot's orientation in Own's
-    // numbering and its first square, on the board itself or, in a search by
-    // classes, in the image by each of the symmetries. 0 for piece 10 where
-    // the search on the board itself does not allow it.
+    // Filled by MapSlotsBack, for the tilings of a grid laid down another way
+    // or searched by classes. For the keys: each slot's orientation in Own's
+    // numbering and which of its squares is the first, on the board itself
+    // or, in a search by classes, in the image by each of the symmetries
+    // (the first of which is the board itself); 0 for piece 10 where the
+    // search on the board itself does not allow it. For the live picture:
+    // each slot's orientation on the board itself in the piece table the
+    // walk shows its pieces with, 0 if not searched there.
     int8_t ImageOrientation[8][MaxSlots];
     int8_t ImageFirst[8][MaxSlots];
+    int8_t BoardOrientation[MaxSlots];
     int SlotCount = 0;
 };
 
@@ -109,9 +109,8 @@ struct KeptTilings : WalkToBoard {
 
     // The slots of the walk, from its slot table.
     void TakeSlots(const SlotTable& slots);
-    // Fills BoardOrientation and BoardFirst, with the piece table in place
-    // (the one the walk shows its pieces with), and ImageOrientation and
-    // ImageFirst.
+    // Fills ImageOrientation and ImageFirst, and BoardOrientation with the
+    // piece table in place (the one the walk shows its pieces with).
     void MapSlotsBack();
     // The piece of `slot` with its anchor at `cell` of the grid walked, as
     // the search on the board itself places it: its anchor and orientation
