@@ -226,7 +226,8 @@ void KeptTilings::MapSlotsBack() {
         const int symmetry = SymmetryCount > 0 ? Symmetries[k] : 0;
         for (int i = 0; i < SlotCount; ++i) {
             int32_t image[5], shape[5];
-            for (int j = 0; j < 5; ++j) image[j] = TurnedOffset(TurnedOffset(Offsets[i][j], Turn.Way, true), symmetry, false);
+            for (int j = 0; j < 5; ++j)
+                image[j] = TurnedOffset(TurnedOffset(Offsets[i][j], Turn.Way, true), symmetry, false);
             ImageFirst[k][i] = static_cast<int8_t>(std::min_element(image, image + 5) - image);
             SortedShape(image, shape);
             ImageOrientation[k][i] = static_cast<int8_t>(Own.Of(SlotPiece[i], shape));

@@ -66,8 +66,8 @@ struct WalkToBoard {
     // Set when the walk finds one tiling of each class under the board's
     // symmetries by another piece than 10 (see turned_boards.cpp): those
     // symmetries, as ways of laying the board onto itself (way 0, the board
-    // as it is, first). Each tiling found is kept as every image of it in which piece
-    // 10 lies as the search on the board itself allows.
+    // as it is, first). Each tiling found is kept as every image of it in
+    // which piece 10 lies as the search on the board itself allows.
     int8_t Symmetries[8];
     int SymmetryCount = 0;
     int32_t Offsets[MaxSlots][5];  // each slot's squares on the grid walked
@@ -123,7 +123,6 @@ struct KeptTilings : WalkToBoard {
 protected:
     // Keeps a tiling in List and counts it in CollectedTilings.
     virtual bool Keep(const Tiling& t);
-
 };
 
 // Reports tilings one by one as the search on the board itself would: the
