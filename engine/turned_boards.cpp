@@ -559,16 +559,16 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     kept.Turn = {TurnOverride >= 0 ? TurnOverride : ChooseTurn(), BoardWidth, BoardHeight};
     // Where someone watches the tilings come in (the window), a search in
     // one thread finds them on the board as it is, in their order. Any other
-    // search, in several threads, whose parts' tilings are merged anyway, or
-    // for a host that only keeps them, may search the board by classes: the
-    // 8 x 8 board without corners then takes 1.46 million placements instead
-    // of 2.10 million, 6 x 10 804,000 instead of 880,000. So may a symmetric
-    // board whose every tiling is listed, laid down any way and for any host:
-    // each class found stands for all its tilings, so 6 x 10 takes 804,000
-    // placements instead of 2.06 million, 8 x 8 without corners 1.46 million
-    // instead of 6.66 million. (A reduced board laid down another way is
-    // not: there the classes by piece 10 are mostly as cheap, the
-    // Staircase's far cheaper, and a stopped search reports the tilings
+    // (in several threads, whose parts' tilings are merged anyway, or for a
+    // host that only keeps them) searches a symmetric board by classes: 6 x
+    // 10 then takes 804,000 placements instead of 880,000, the 8 x 8 board
+    // without corners 1.46 million instead of 2.10 million. So does a
+    // symmetric board whose every tiling is listed, laid down any way and for
+    // any host: each class found stands for all its tilings, 804,000
+    // placements instead of 2.06 million on 6 x 10, 1.46 million instead of
+    // 6.66 million on 8 x 8 without corners. (A reduced board laid down
+    // another way is not: there the classes by piece 10 are mostly as cheap,
+    // the Staircase's far cheaper, and a stopped search reports the tilings
     // settled so far.)
     const bool unreduced = OrientationCount[10] == MaxOrientations;
     if (kept.Turn.Way != 0) {
