@@ -46,7 +46,10 @@ namespace {
  *   Pruned   turned_boards    a sample of the trees shows another way of
  *                             laying it down much cheaper (a wide board is
  *                             always transposed), and that way fits a
- *                             whole-board picture
+ *                             whole-board picture; or a symmetric board of
+ *                             60 squares is searched by classes (in several
+ *                             threads, for a host that does not watch the
+ *                             solutions, or listed unreduced)
  *   both     whole_walk       it fits a whole-board picture of up to four
  *                             words (every catalogue board)
  *   both     grid_walk        always
