@@ -362,10 +362,9 @@ namespace {
 
 // The key a tiling starts with when its first piece is in slot `slot` of the
 // collecting search, placed at the board's first free square; 0 if unknown.
+// (Not by classes: the keys' first image is the board itself.)
 int OriginalKey(const KeptTilings& kept, int slot) {
-    int32_t shape[5];
-    TurnedShape(kept.Offsets[slot], kept.Turn.Way, true, shape);
-    const int orientation = kept.Own.Of(kept.SlotPiece[slot], shape);
+    const int orientation = kept.ImageOrientation[0][slot];
     return orientation == 0 ? 0 : kept.SlotPiece[slot] << KeyPieceShift | orientation;
 }
 

@@ -236,11 +236,6 @@ void WholeBoard<N>::BuildCoverLists(const SlotTable& s) {
     if (covers == 0) CoverPiece[0] = 0;
 }
 
-// The free square c has one free neighbour, in direction dir: whether
-// some placement of a piece in `pieces` (bit p) that fits still covers it.
-// Every cell before the anchor k is taken, so a placement whose first
-// cell lies there cannot fit, nor can any after it in its list.
-
 template WholeBoard<1>& Board<1>();
 template WholeBoard<2>& Board<2>();
 template WholeBoard<3>& Board<3>();

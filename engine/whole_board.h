@@ -107,6 +107,10 @@ struct WholeBoard {
     // orientation has a square the slot lookups do not see.
     bool Prepare(const SlotTable& s, bool prune);
 
+    // The free square c has one free neighbour, in direction dir: whether
+    // some placement of a piece in `pieces` (bit p) that fits still covers it.
+    // Every cell before the anchor k is taken, so a placement whose first
+    // cell lies there cannot fit, nor can any after it in its list.
     bool DeadEndCoverable(const Bits<N>& occ, int k, int c, int dir, uint32_t pieces) {
         const int r = Rank[c];
         if (r < 0) return true;

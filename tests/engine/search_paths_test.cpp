@@ -204,14 +204,16 @@ TEST_F(SearchPaths, TheSearchLaysABoardDownTheWayItsTreeIsSmallest) {
     }
 }
 
+// One board for each kind of symmetry group: the full one, a rectangle's, a
+// quarter turn's, a half turn alone and one mirror.
+const char* const SymmetricBoards[] = {"8x8 hole in middle", "Halter", "short mill", "7x9 with 3 holes", "Large hook"};
+
 // Every tiling of a symmetric board of 60 squares, listed unreduced, is
 // found by classes, laid down any way, in one thread as in two: each tiling
 // found stands for all its images, which must be the plain search's file,
-// every tiling once and in its order. Boards with each kind of symmetry
-// group: the full one, a rectangle's, a quarter turn's, a half turn alone
-// and one mirror.
+// every tiling once and in its order.
 TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesWithThePlainSearchsFile) {
-    for (const char* name : {"8x8 hole in middle", "Halter", "short mill", "7x9 with 3 holes", "Large hook"}) {
+    for (const char* name : SymmetricBoards) {
         SCOPED_TRACE(name);
         Load({name, {}});
         SetDefaultOrientationsOfPiece10();
@@ -228,7 +230,7 @@ TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesWithThePlainSearchs
 // host that watches them come in, the tilings are reported as they are
 // found. The same boards as above, reduced.
 TEST_F(SearchPaths, AReducedSymmetricBoardIsFoundByClassesUnlessSomeoneWatches) {
-    for (const char* name : {"8x8 hole in middle", "Halter", "short mill", "7x9 with 3 holes", "Large hook"}) {
+    for (const char* name : SymmetricBoards) {
         SCOPED_TRACE(name);
         Load({name, {}});
         const Outcome plain = Reference();
