@@ -109,14 +109,41 @@ void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], cons
         }
     };
     std::fill(std::begin(NearFree), std::end(NearFree), 0);
+    std::fill(std::begin(FitsAnywhere), std::end(FitsAnywhere), 0);
     std::fill(std::begin(FarFree), std::end(FarFree), 0);
     for (int i = 0; i < s.SlotCount; ++i) {
         const uint64_t bit = uint64_t{1} << i;
         eachSubset(~nearNeed[i] & ((1 << NearIndexBits) - 1), [&](int index) {
             if (!(prune && pocket[index | nearNeed[i]])) NearFree[index] |= bit;
+            FitsAnywhere[index] |= bit;
         });
         eachSubset(~farNeed[i] & ((1 << FarIndexBits) - 1), [&](int index) { FarFree[index] |= bit; });
     }
+    // The squares in a piece's first row that touch only the one below.
+    DownLegCount = 0;
+    for (int i = 0; i < s.SlotCount; ++i)
+        for (int j = 0; j < 5; ++j) {
+            if (dRow[i][j] != 0) continue;
+            int touching = 0;
+            bool below = false;
+            for (int m = 0; m < 5; ++m) {
+                const int dr = dRow[i][m] - dRow[i][j], dc = dCol[i][m] - dCol[i][j];
+                if (std::abs(dr) + std::abs(dc) != 1) continue;
+                ++touching;
+                below = dr == 1;
+            }
+            if (touching != 1 || !below) continue;
+            const int offset = dCol[i][j];
+            int e = 0;
+            while (e < DownLegCount && DownLegs[e].Offset != offset) ++e;
+            if (e == DownLegCount) {
+                if (DownLegCount == MaxDownLegs) std::abort();  // a row of a pentomino has at most five squares
+                DownLegs[DownLegCount++] = {offset, 0};
+            }
+            DownLegs[e].Slots |= uint64_t{1} << i;
+        }
+    // the piece's first square first: by far the most covers have it there
+    std::sort(DownLegs, DownLegs + DownLegCount, [](const DownLeg& x, const DownLeg& y) { return x.Offset < y.Offset; });
 }
 
 template <int N>
@@ -202,7 +229,9 @@ void WholeBoard<N>::BuildCoverLists(const SlotTable& s) {
                             const int n = c + Step(e);
                             if (n >= 0 && n < Cells && m.Test(n)) ++touched, dir = e;
                         }
-                        if (touched == 1) f(Rank[c], dir, s.SlotPiece[i], a, m);
+                        // a square whose one free neighbour is below is
+                        // answered by DownLegCoverable
+                        if (touched == 1 && dir != 2) f(Rank[c], dir, s.SlotPiece[i], a, m);
                     }
             }
     };

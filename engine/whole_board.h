@@ -43,8 +43,9 @@ struct WholeBoard {
     int8_t Rank[Cells];  // pruned search: a free square's number in reading order, or -1
     // Cover[CoverBegin[r][d][p] .. CoverBegin[r][d][p + 1]): the placements of
     // piece p that cover the square of rank r and, of its four neighbours,
-    // only the one in direction d (right, left, down, up). A square whose only
-    // free neighbour lies in direction d can be covered by those alone.
+    // only the one in direction d (right, left, down, up; the lists for down
+    // stay empty, see DownLegCoverable). A square whose only free neighbour
+    // lies in direction d can be covered by those alone.
     // Witness holds the one found last time for each square and direction:
     // the board changes a little per step, so it mostly still fits.
     uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
@@ -71,6 +72,21 @@ struct WholeBoard {
     // fourth. A pentomino's squares lie within four steps of its anchor, so
     // the two lookups leave exactly the orientations that fit.
     uint64_t FarFree[1 << FarIndexBits];
+
+    // NearFree without the rule on pockets right of the anchor, which holds
+    // only at the first free square (pruned search only).
+    uint64_t FitsAnywhere[1 << NearIndexBits];
+    // The squares in the first row of a piece that touch only the square
+    // below them of their piece, as offsets from its first square, each
+    // with the slots that have such a square there (pruned search only; see
+    // DownLegCoverable).
+    struct DownLeg {
+        int Offset;
+        uint64_t Slots;
+    };
+    static constexpr int MaxDownLegs = 5;
+    DownLeg DownLegs[MaxDownLegs];
+    int DownLegCount = 0;
 
     // The 64 cells from each anchor on, as one word: the board's squares
     // there, the ring of each placement (RingNear; its own flag when the ring
@@ -107,8 +123,32 @@ struct WholeBoard {
     // orientation has a square the slot lookups do not see.
     bool Prepare(const SlotTable& s, bool prune);
 
-    // The free square c has one free neighbour, in direction dir: whether
-    // some placement of a piece in `pieces` (bit p) that fits still covers it.
+    // The free square c has one free neighbour, the one below: whether some
+    // placement of a slot among `slots` that fits still covers it, c being
+    // a square of its piece that touches only the one below. Such a piece
+    // lies in c's row and the rows under it: to reach the row above, it
+    // would have to come back around c's taken neighbours, which takes six
+    // squares. So its first square is c or, for the U opening upwards, two
+    // to the left, and one lookup of the slots that fit at each (as at the
+    // first free square, but without the rule on pockets) answers it.
+    //
+    // This is the most common dead end, below a piece just placed; a search
+    // in lists of covers, as for the others, cost several times as much.
+    [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots) const {
+        for (int e = 0; e < DownLegCount; ++e) {
+            const int a = c - DownLegs[e].Offset;
+            // the lookups see the squares after the first, which must be free too
+            if (a >= 0 &&
+                (Fits[a] & slots & DownLegs[e].Slots & FitsAnywhere[NearIndex(occ, a)] & FarFree[FarIndex(occ, a)]) &&
+                !(occ.At(a) & 1))
+                return true;
+        }
+        return false;
+    }
+
+    // The free square c has one free neighbour, in direction dir (right,
+    // left or up): whether some placement of a piece in `pieces` (bit p)
+    // that fits still covers it.
     // Every cell before the anchor k is taken, so a placement whose first
     // cell lies there cannot fit, nor can any after it in its list.
     bool DeadEndCoverable(const Bits<N>& occ, int k, int c, int dir, uint32_t pieces) {
@@ -163,7 +203,9 @@ struct WholeBoard {
                 const int j = std::countr_zero(dead);
                 const uint64_t bit = uint64_t{1} << j;
                 const int dir = right & bit ? 0 : left & bit ? 1 : down & bit ? 2 : up & bit ? 3 : -1;
-                if (dir < 0 || !DeadEndCoverable(occ, k, k + j, dir, pieces)) return false;
+                if (dir < 0) return false;
+                if (dir == 2 ? !DownLegCoverable(occ, k + j, others) : !DeadEndCoverable(occ, k, k + j, dir, pieces))
+                    return false;
             }
             while (seeds != 0) {
                 uint64_t part = seeds & (~seeds + 1);
