@@ -143,7 +143,8 @@ void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], cons
             DownLegs[e].Slots |= uint64_t{1} << i;
         }
     // the piece's first square first: by far the most covers have it there
-    std::sort(DownLegs, DownLegs + DownLegCount, [](const DownLeg& x, const DownLeg& y) { return x.Offset < y.Offset; });
+    std::sort(DownLegs, DownLegs + DownLegCount,
+              [](const DownLeg& x, const DownLeg& y) { return x.Offset < y.Offset; });
 }
 
 template <int N>
