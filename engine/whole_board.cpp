@@ -120,6 +120,7 @@ void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], cons
         eachSubset(~farNeed[i] & ((1 << FarIndexBits) - 1), [&](int index) { FarFree[index] |= bit; });
     }
     // The squares in a piece's first row that touch only the one below.
+    DownLegFirst = 0;
     DownLegCount = 0;
     for (int i = 0; i < s.SlotCount; ++i)
         for (int j = 0; j < 5; ++j) {
@@ -134,6 +135,10 @@ void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], cons
             }
             if (touching != 1 || !below) continue;
             const int offset = dCol[i][j];
+            if (offset == 0) {
+                DownLegFirst |= uint64_t{1} << i;
+                continue;
+            }
             int e = 0;
             while (e < DownLegCount && DownLegs[e].Offset != offset) ++e;
             if (e == DownLegCount) {
@@ -142,9 +147,6 @@ void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], cons
             }
             DownLegs[e].Slots |= uint64_t{1} << i;
         }
-    // the piece's first square first: by far the most covers have it there
-    std::sort(DownLegs, DownLegs + DownLegCount,
-              [](const DownLeg& x, const DownLeg& y) { return x.Offset < y.Offset; });
 }
 
 template <int N>

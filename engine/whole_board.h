@@ -76,15 +76,16 @@ struct WholeBoard {
     // NearFree without the rule on pockets right of the anchor, which holds
     // only at the first free square (pruned search only).
     uint64_t FitsAnywhere[1 << NearIndexBits];
-    // The squares in the first row of a piece that touch only the square
-    // below them of their piece, as offsets from its first square, each
-    // with the slots that have such a square there (pruned search only; see
-    // DownLegCoverable).
+    // The slots whose first square touches only the square below it of its
+    // piece; and the other squares of that kind in the first row of a piece,
+    // as offsets from its first square, each with the slots that have such a
+    // square there (pruned search only; see DownLegCoverable).
+    uint64_t DownLegFirst = 0;
     struct DownLeg {
         int Offset;
         uint64_t Slots;
     };
-    static constexpr int MaxDownLegs = 5;
+    static constexpr int MaxDownLegs = 4;
     DownLeg DownLegs[MaxDownLegs];
     int DownLegCount = 0;
 
@@ -135,13 +136,12 @@ struct WholeBoard {
     // This is the most common dead end, below a piece just placed; a search
     // in lists of covers, as for the others, cost several times as much.
     [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots) const {
+        if (Fits[c] & slots & DownLegFirst & FitsAnywhere[NearIndex(occ, c)] & FarFree[FarIndex(occ, c)]) return true;
         for (int e = 0; e < DownLegCount; ++e) {
             const int a = c - DownLegs[e].Offset;
-            // the lookups see the squares after the first, which must be free too
-            if (a >= 0 &&
-                (Fits[a] & slots & DownLegs[e].Slots & FitsAnywhere[NearIndex(occ, a)] & FarFree[FarIndex(occ, a)]) &&
-                !(occ.At(a) & 1))
-                return true;
+            if (a < 0) continue;
+            for (uint64_t m = slots & DownLegs[e].Slots & Fits[a]; m != 0; m &= m - 1)
+                if (Place[a][std::countr_zero(m)].Disjoint(occ)) return true;
         }
         return false;
     }
@@ -199,13 +199,16 @@ struct WholeBoard {
             // free neighbours to the right, left, below and above
             const uint64_t right = free >> 1, left = free << 1, down = free >> stride, up = free << stride;
             const uint64_t two = (right & left) | (down & up) | ((right | left) & (down | up));
-            for (uint64_t dead = seeds & ~two & ~edge; dead != 0; dead &= dead - 1) {
-                const int j = std::countr_zero(dead);
+            const uint64_t dead = seeds & ~two & ~edge;
+            // the cheap ones first: a square with no free neighbour, then
+            // those whose one free neighbour is below
+            if (dead & ~(right | left | down | up)) return false;
+            for (uint64_t d = dead & down; d != 0; d &= d - 1)
+                if (!DownLegCoverable(occ, k + std::countr_zero(d), others)) return false;
+            for (uint64_t d = dead & ~down; d != 0; d &= d - 1) {
+                const int j = std::countr_zero(d);
                 const uint64_t bit = uint64_t{1} << j;
-                const int dir = right & bit ? 0 : left & bit ? 1 : down & bit ? 2 : up & bit ? 3 : -1;
-                if (dir < 0) return false;
-                if (dir == 2 ? !DownLegCoverable(occ, k + j, others) : !DeadEndCoverable(occ, k, k + j, dir, pieces))
-                    return false;
+                if (!DeadEndCoverable(occ, k, k + j, right & bit ? 0 : left & bit ? 1 : 3, pieces)) return false;
             }
             while (seeds != 0) {
                 uint64_t part = seeds & (~seeds + 1);
