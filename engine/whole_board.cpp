@@ -119,11 +119,11 @@ void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], cons
         });
         eachSubset(~farNeed[i] & ((1 << FarIndexBits) - 1), [&](int index) { FarFree[index] |= bit; });
     }
-    // The squares in a piece's first row that touch only the one below.
-    DownLegFirst = 0;
-    DownLegCount = 0;
+    // The squares in a piece's first row, after the first (one to four
+    // columns right of it), that touch only the one below.
+    uint64_t byOffset[5] = {};
     for (int i = 0; i < s.SlotCount; ++i)
-        for (int j = 0; j < 5; ++j) {
+        for (int j = 1; j < 5; ++j) {
             if (dRow[i][j] != 0) continue;
             int touching = 0;
             bool below = false;
@@ -133,20 +133,11 @@ void WholeBoard<N>::PrepareLookups(const SlotTable& s, const int dRow[][5], cons
                 ++touching;
                 below = dr == 1;
             }
-            if (touching != 1 || !below) continue;
-            const int offset = dCol[i][j];
-            if (offset == 0) {
-                DownLegFirst |= uint64_t{1} << i;
-                continue;
-            }
-            int e = 0;
-            while (e < DownLegCount && DownLegs[e].Offset != offset) ++e;
-            if (e == DownLegCount) {
-                if (DownLegCount == MaxDownLegs) std::abort();  // a row of a pentomino has at most five squares
-                DownLegs[DownLegCount++] = {offset, 0};
-            }
-            DownLegs[e].Slots |= uint64_t{1} << i;
+            if (touching == 1 && below) byOffset[dCol[i][j]] |= uint64_t{1} << i;
         }
+    DownLegCount = 0;
+    for (int offset = 1; offset <= 4; ++offset)
+        if (byOffset[offset] != 0) DownLegs[DownLegCount++] = {offset, byOffset[offset]};
 }
 
 template <int N>

@@ -74,13 +74,12 @@ struct WholeBoard {
     uint64_t FarFree[1 << FarIndexBits];
 
     // NearFree without the rule on pockets right of the anchor, which holds
-    // only at the first free square (pruned search only).
+    // only at the first free square.
     uint64_t FitsAnywhere[1 << NearIndexBits];
-    // The slots whose first square touches only the square below it of its
-    // piece; and the other squares of that kind in the first row of a piece,
-    // as offsets from its first square, each with the slots that have such a
-    // square there (pruned search only; see DownLegCoverable).
-    uint64_t DownLegFirst = 0;
+    // The squares in the first row of a piece, after its first, that touch
+    // only the square below them of their piece, as offsets from the first,
+    // each with the slots that have such a square there (see
+    // DownLegCoverable).
     struct DownLeg {
         int Offset;
         uint64_t Slots;
@@ -129,14 +128,15 @@ struct WholeBoard {
     // a square of its piece that touches only the one below. Such a piece
     // lies in c's row and the rows under it: to reach the row above, it
     // would have to come back around c's taken neighbours, which takes six
-    // squares. So its first square is c or, for the U opening upwards, two
-    // to the left, and one lookup of the slots that fit at each (as at the
-    // first free square, but without the rule on pockets) answers it.
+    // squares. So its first square is c, and the slots that fit there (the
+    // lookups of the first free square, without the rule on pockets) are
+    // exactly its covers of that kind; or, for the U opening upwards, it is
+    // two to the left (DownLegs).
     //
     // This is the most common dead end, below a piece just placed; a search
     // in lists of covers, as for the others, cost several times as much.
     [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots) const {
-        if (Fits[c] & slots & DownLegFirst & FitsAnywhere[NearIndex(occ, c)] & FarFree[FarIndex(occ, c)]) return true;
+        if (Fits[c] & slots & FitsAnywhere[NearIndex(occ, c)] & FarFree[FarIndex(occ, c)]) return true;
         for (int e = 0; e < DownLegCount; ++e) {
             const int a = c - DownLegs[e].Offset;
             if (a < 0) continue;

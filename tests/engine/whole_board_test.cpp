@@ -1,0 +1,105 @@
+// The pruning checks of the whole-board picture against the plain truth.
+// Their results only ever show as fewer steps, so a check that is too
+// lenient goes unseen in the solutions files; here each answer is compared
+// with a test of every placement.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "boards.h"
+#include "slot_table.h"
+#include "whole_board.h"
+
+namespace {
+
+// splitmix64: the same positions on every run.
+uint64_t Next(uint64_t& state) {
+    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+// Random positions on the board in the grid: each square taken by chance,
+// with random pieces left. At every free square whose one free neighbour is
+// below, DownLegCoverable must say whether some placement of a piece left
+// that fits covers it. Returns the number of such squares seen, -1 at the
+// first wrong answer.
+template <int N>
+int CompareDownLegs(const SlotTable& slots, uint64_t seed) {
+    WholeBoard<N>& b = Board<N>();
+    EXPECT_TRUE(b.Prepare(slots, true));
+    const int s = b.Stride;
+    int seen = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        Bits<N> occ = b.Occ;
+        const int percent = 20 + static_cast<int>(Next(seed) % 50);
+        for (int c = 0; c < WholeBoard<N>::Cells; ++c)
+            if (b.GridCell[c] >= 0 && static_cast<int>(Next(seed) % 100) < percent) occ.Set(c);
+        uint64_t left = 0;
+        for (int p = 1; p <= PieceCount; ++p)
+            if (Next(seed) % 3 != 0) left |= slots.PieceSlots[p];
+        auto taken = [&](int x) { return x < 0 || x >= WholeBoard<N>::Cells || occ.Test(x); };
+        for (int c = 0; c < WholeBoard<N>::Cells; ++c) {
+            if (taken(c) || !taken(c - 1) || !taken(c + 1) || !taken(c - s) || taken(c + s)) continue;
+            ++seen;
+            bool covered = false;
+            for (int a = 0; a < WholeBoard<N>::Cells && !covered; ++a)
+                for (uint64_t m = b.Fits[a] & left; m != 0 && !covered; m &= m - 1) {
+                    const Bits<N>& place = b.Place[a][std::countr_zero(m)];
+                    covered = place.Test(c) && place.Disjoint(occ);
+                }
+            const bool said = b.DownLegCoverable(occ, c, left);
+            EXPECT_EQ(said, covered) << "square " << c << ", trial " << trial;
+            if (said != covered) return -1;
+        }
+    }
+    return seen;
+}
+
+class WholeBoardChecks : public EngineWithView {};
+
+TEST_F(WholeBoardChecks, ADownwardDeadEndIsCoverableExactlyWhenAPlacementCoversIt) {
+    // Catalogue boards, where the symmetry leaves piece 10 some of its
+    // orientations, and drawn ones with holes and ragged edges, on pictures
+    // of one and two words.
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> rows;  // empty: the catalogue board `name`
+    };
+    const Case cases[] = {
+        {"6x10 rectangle", {}},
+        {"House", {}},
+        {"8x8 without corners", {}},
+        {"holes",
+         {"XXXXXX..X", "X.......X", "X.X.X....", "X........", "X........", ".........", ".........", "......X..",
+          ".XXXXX..X"}},
+        {"small", {"......", "..X...", "....X.", ".X....", "......"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rows.size() == 0)
+            ASSERT_GE(LoadCatalogue(c.name), 0);
+        else
+            SetBoard(c.rows);
+        SlotTable slots;
+        slots.Prepare();
+        int seen = 0;
+        switch (WholeBoardWords()) {
+            case 1:
+                seen = CompareDownLegs<1>(slots, 1);
+                break;
+            case 2:
+                seen = CompareDownLegs<2>(slots, 2);
+                break;
+            default:
+                FAIL() << "expected a picture of one or two words";
+        }
+        if (seen >= 0) {
+            EXPECT_GT(seen, 1000);
+        }
+    }
+}
+
+}  // namespace
