@@ -133,8 +133,9 @@ struct WholeBoard {
     // exactly its covers of that kind; or, for the U opening upwards, it is
     // two to the left (DownLegs).
     //
-    // This is the most common dead end, below a piece just placed; a search
-    // in lists of covers, as for the others, cost several times as much.
+    // This is by far the most common dead end (seven in ten on the 6 x 10
+    // rectangle), below a piece just placed. Searched for in lists of covers,
+    // as the others are, it made the whole search about a fifth slower.
     [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots) const {
         if (Fits[c] & slots & FitsAnywhere[NearIndex(occ, c)] & FarFree[FarIndex(occ, c)]) return true;
         for (int e = 0; e < DownLegCount; ++e) {
@@ -186,8 +187,8 @@ struct WholeBoard {
     // on the whole board.
     //
     // Before that, every free square next to the piece that has become a dead
-    // end (one free neighbour) must still be covered by some placement of a
-    // piece left that fits.
+    // end (one free neighbour, or none) must still be covered by some
+    // placement of a piece left that fits.
     // Inlined into the walk, its one caller: the word-sized check is the
     // walk's inner loop. The check on the whole board is rare and stays out.
     [[gnu::always_inline]] bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others, uint32_t pieces) {
