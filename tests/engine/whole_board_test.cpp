@@ -8,18 +8,11 @@
 #include <initializer_list>
 
 #include "boards.h"
+#include "random.h"
 #include "slot_table.h"
 #include "whole_board.h"
 
 namespace {
-
-// splitmix64: the same positions on every run.
-uint64_t Next(uint64_t& state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    return z ^ (z >> 31);
-}
 
 // Random positions on the board in the grid: each square taken by chance,
 // with random pieces left. At every free square whose one free neighbour is
@@ -28,18 +21,19 @@ uint64_t Next(uint64_t& state) {
 // first wrong answer.
 template <int N>
 int CompareDownLegs(const SlotTable& slots, uint64_t seed) {
+    Random rnd(seed);
     WholeBoard<N>& b = Board<N>();
     EXPECT_TRUE(b.Prepare(slots, true));
     const int s = b.Stride;
     int seen = 0;
     for (int trial = 0; trial < 3000; ++trial) {
         Bits<N> occ = b.Occ;
-        const int percent = 20 + static_cast<int>(Next(seed) % 50);
+        const int percent = rnd.Between(20, 69);
         for (int c = 0; c < WholeBoard<N>::Cells; ++c)
-            if (b.GridCell[c] >= 0 && static_cast<int>(Next(seed) % 100) < percent) occ.Set(c);
+            if (b.GridCell[c] >= 0 && rnd.Percent(percent)) occ.Set(c);
         uint64_t left = 0;
         for (int p = 1; p <= PieceCount; ++p)
-            if (Next(seed) % 3 != 0) left |= slots.PieceSlots[p];
+            if (rnd.Below(3) != 0) left |= slots.PieceSlots[p];
         auto taken = [&](int x) { return x < 0 || x >= WholeBoard<N>::Cells || occ.Test(x); };
         for (int c = 0; c < WholeBoard<N>::Cells; ++c) {
             if (taken(c) || !taken(c - 1) || !taken(c + 1) || !taken(c - s) || taken(c + s)) continue;
