@@ -21,4 +21,3 @@ GridDeadPositions& GridDead = MakeTable<GridDeadPositions>();
 WholeDeadPositions& WholeDead = MakeTable<WholeDeadPositions>();
 
 void GridDeadPositions::Clear() { std::fill(std::begin(Entries), std::end(Entries), Entry{}); }
-void WholeDeadPositions::Clear() { std::fill(std::begin(Entries), std::end(Entries), Entry{}); }

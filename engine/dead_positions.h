@@ -9,12 +9,15 @@
 // anchor on tell the rest) and the pieces left.
 //
 // Each table is a plain array indexed by a hash; a new entry overwrites the
-// old. Both hash the 128 bits of the position the same way. The tables (6
-// and 4 MB) live as long as the program, in memory of their own (large_pages.h).
+// old. All hash the 128 bits of the position the same way. The tables (6
+// and 4 MB, and 1 MB for each thread of a split search) live as long as the
+// program, in memory of their own (large_pages.h).
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 
 #include "bits.h"
 #include "stukjes.h"
@@ -25,7 +28,6 @@ constexpr int MinRemembered = 3;
 
 // 2^DeadBits entries per table.
 constexpr int DeadBits = 18;
-static_assert(DeadBits >= PieceCount, "the whole-board table tells the pieces left by an entry's place");
 
 inline uint64_t HashPosition(uint64_t low, uint64_t high) {
     return low * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full;
@@ -78,17 +80,23 @@ struct GridDeadPositions {
 // a pair matches the position looked up only if the two positions' words
 // collide under the mix, where without it two dead positions that each share
 // a word with it would do.
-struct WholeDeadPositions {
-    struct Entry {
-        uint64_t Low, High;  // High: the high word ^ Mix(Low)
-    };
+struct WholeDeadEntry {
+    uint64_t Low, High;  // High: the high word ^ Mix(Low)
+};
+
+// 2^Size entries; twelve bits or more keep the step by the pieces left one
+// to one.
+template <int Size>
+struct WholeDeadTable {
+    static_assert(Size >= PieceCount, "the table tells the pieces left by an entry's place");
+    using Entry = WholeDeadEntry;
     // One multiplication by an odd number: cheap enough for every lookup.
     static uint64_t Mix(uint64_t low) { return low * 0xD6E8FEB86659FD93ull; }
     template <int N>
     Entry& Slot(const Bits<N>& occ, uint32_t pieces) {
         const uint64_t index =
-            (HashPosition(occ.w[0], N > 1 ? occ.w[N - 1] : 0) >> (64 - DeadBits)) + (pieces >> 1) * 0x9E3779B1ull;
-        return Entries[index & ((uint64_t{1} << DeadBits) - 1)];
+            (HashPosition(occ.w[0], N > 1 ? occ.w[N - 1] : 0) >> (64 - Size)) + (pieces >> 1) * 0x9E3779B1ull;
+        return Entries[index & ((uint64_t{1} << Size) - 1)];
     }
     // Whether `d`, the entry Slot gives for the position (`occ`, pieces
     // left), holds it; and storing it there. Both are made once per step, in
@@ -106,10 +114,26 @@ struct WholeDeadPositions {
         std::atomic_ref<uint64_t>(d.Low).store(occ.w[0], std::memory_order_relaxed);
         std::atomic_ref<uint64_t>(d.High).store((N > 1 ? occ.w[N - 1] : 0) ^ Mix(occ.w[0]), std::memory_order_relaxed);
     }
-    void Clear();
+    void Clear() { std::fill(std::begin(Entries), std::end(Entries), Entry{}); }
 
-    Entry Entries[1 << DeadBits];
+    Entry Entries[1 << Size];
 };
+
+struct WholeDeadPositions : WholeDeadTable<DeadBits> {};
+
+// Each thread of a split search also has a small table of its own, for the
+// positions at the last ThreadLevels depths where positions are remembered
+// (whole_walk.cpp); those are looked up there only.
+//
+// They are most of the positions marked, and the threads search different
+// parts of the tree, where they seldom meet one another's. In the shared
+// table every such mark took the line away from the other core, whose next
+// read of it then waited for the line to come back: two threads made each
+// step about a fifth slower than one. At 1 MB the table stays close to its
+// core.
+constexpr int ThreadDeadBits = 16;
+constexpr int ThreadLevels = 4;
+struct ThreadDeadPositions : WholeDeadTable<ThreadDeadBits> {};
 
 // Both are cleared before every search that uses them.
 extern GridDeadPositions& GridDead;

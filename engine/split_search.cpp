@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dead_positions.h"
+#include "large_pages.h"
 #include "turned_boards.h"
 #include "whole_board.h"
 #include "whole_walk.h"
@@ -96,6 +97,7 @@ struct Split {
     int64_t Placements = 0;      // guarded by Lock
     size_t Waiting = 0;          // tilings kept and not yet taken, guarded by Lock
     WholeDeadPositions* Dead = nullptr;
+    std::vector<ThreadDeadPositions*> Own;  // each thread's table, when Dead is set
 
     void Fail(std::exception_ptr e) {
         std::lock_guard<std::mutex> hold(Lock);
@@ -104,6 +106,15 @@ struct Split {
         Changed.notify_all();
     }
 };
+
+// The threads' own dead-position tables, `count` of them, made as a search
+// first needs them and kept to the end of the program like the shared one
+// (each thread clears its own). Called by the searching thread only.
+std::vector<ThreadDeadPositions*> ThreadTables(size_t count) {
+    static std::vector<ThreadDeadPositions*> made;
+    while (made.size() < count) made.push_back(new (LargeMemory(sizeof(ThreadDeadPositions))) ThreadDeadPositions);
+    return {made.begin(), made.begin() + static_cast<std::ptrdiff_t>(count)};
+}
 
 // A thread's tilings, kept with the part they belong to.
 class PartTilings final : public KeptTilings {
@@ -129,8 +140,11 @@ private:
 // thread copies (the piece table may be set up otherwise meanwhile); nullptr
 // when the walk is on the board itself.
 template <int N>
-void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, bool prune, const KeptTilings* model) {
+void SearchParts(Split& split, size_t thread, const SlotTable& s, const WholeBoard<N>& board, bool prune,
+                 const KeptTilings* model) {
     try {
+        ThreadDeadPositions* const own = split.Dead != nullptr ? split.Own[thread] : nullptr;
+        if (own != nullptr) own->Clear();
         const auto b = std::make_unique<WholeBoard<N>>(board);
         PartTilings kept(split);
         if (model != nullptr) {
@@ -144,7 +158,7 @@ void SearchParts(Split& split, const SlotTable& s, const WholeBoard<N>& board, b
             if (part >= split.Parts.size() || split.Cancel) break;
             kept.Part = part;
             kept.Exhausted = false;
-            CollectPart<N>(s, *b, kept, split.Parts[part], split.Dead, prune);
+            CollectPart<N>(s, *b, kept, split.Parts[part], split.Dead, own, prune);
             if (kept.Failed) throw std::length_error("too many solutions to keep");
             if (!kept.Exhausted) break;
             std::lock_guard<std::mutex> hold(split.Lock);
@@ -185,6 +199,7 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
     if (prune && N <= 2) {
         WholeDead.Clear();
         split.Dead = &WholeDead;
+        split.Own = ThreadTables(std::min(static_cast<size_t>(jobs), split.Parts.size()));
     }
 
     std::vector<std::thread> threads;
@@ -211,8 +226,8 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
             ~BlockSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
         } blocked;
         for (int j = 0; j < jobs && static_cast<size_t>(j) < split.Parts.size(); ++j)
-            threads.emplace_back(SearchParts<N>, std::ref(split), std::cref(s), std::cref(b), prune,
-                                 static_cast<const KeptTilings*>(all));
+            threads.emplace_back(SearchParts<N>, std::ref(split), static_cast<size_t>(j), std::cref(s), std::cref(b),
+                                 prune, static_cast<const KeptTilings*>(all));
     }
 
     std::unique_ptr<OrderedReport> report;

@@ -8,8 +8,9 @@
 namespace {
 
 // The state of one walk. Positions are remembered as dead on boards of up
-// to two words, where the taken squares fit the table's entries.
-template <int N, bool Prune, bool Collect>
+// to two words, where the taken squares fit the table's entries. Part: the
+// walk of one part of a split search, which may have a table of its own.
+template <int N, bool Prune, bool Collect, bool Part = false>
 struct WholeWalk final : PieceSource {
     static constexpr bool Remember = Prune && N <= 2;
 
@@ -18,6 +19,7 @@ struct WholeWalk final : PieceSource {
     WholeBoard<N>& b;
     KeptTilings* kept;
     WholeDeadPositions* dead = &WholeDead;
+    ThreadDeadPositions* own = nullptr;  // a part's walk: its thread's table for the deepest levels
     const SubTree* start = nullptr;
     int8_t SlotStack[PieceCount + 1] = {};
     int16_t CellStack[PieceCount + 1] = {};
@@ -61,12 +63,13 @@ struct WholeWalk final : PieceSource {
 // What the loop reads at every step is held in locals, which stay in
 // registers: a member would be read again from memory after every store
 // to the stacks, since a store through an 8-bit type may alias anything.
-template <int N, bool Prune, bool Collect>
-void WholeWalk<N, Prune, Collect>::Run() {
+template <int N, bool Prune, bool Collect, bool Part>
+void WholeWalk<N, Prune, Collect, Part>::Run() {
     const LiveBoard::Using using_(live, *this);
     WholeBoard<N>& b = this->b;
     const SlotTable& s = this->s;
     WholeDeadPositions* const dead = this->dead;
+    ThreadDeadPositions* const own = this->own;
     int8_t* const slotStack = SlotStack;
     int16_t* const cellStack = CellStack;
     uint64_t candidateStack[PieceCount + 1] = {};  // the slots left to try at each depth's anchor
@@ -82,6 +85,9 @@ void WholeWalk<N, Prune, Collect>::Run() {
     // Positions are remembered while MinRemembered pieces or more are left:
     // down to this depth, each depth having taken one piece off.
     const int32_t rememberTo = PopCount(pieces) - MinRemembered;
+    // and, in a part's walk with a table of its own, in that table below
+    // this depth
+    const int32_t shareTo = Part && own != nullptr ? rememberTo - ThreadLevels : rememberTo;
     int32_t base = 0;  // the walk ends when it would take back the piece at this depth
     if (start != nullptr) {
         for (int32_t d = 1; d <= start->Depth; ++d) {
@@ -99,13 +105,22 @@ void WholeWalk<N, Prune, Collect>::Run() {
     // its line was fetched ahead; null where no placement led to it. And the
     // entry of the position at each depth, where it is marked dead when all
     // its slots have been tried in vain.
-    WholeDeadPositions::Entry* ahead = nullptr;
-    WholeDeadPositions::Entry* entryStack[PieceCount + 1] = {};
+    using Entry = WholeDeadEntry;
+    Entry* ahead = nullptr;
+    Entry* entryStack[PieceCount + 1] = {};
+    // The entry of the position (`occ`, `left`) at `depth`, in the table for
+    // that depth.
+    auto entryOf = [&](int32_t depth, uint32_t left) -> Entry& {
+        if constexpr (Part) {
+            if (depth > shareTo) return own->Slot(occ, left);
+        }
+        return dead->Slot(occ, left);
+    };
     // The slots to try at `k`, the first free square: those that fit, of
     // the pieces off the board, unless the position is known to be dead.
     auto firstCandidates = [&](int k) -> uint64_t {
         if (Remember && Depth > 0 && Depth <= rememberTo) {
-            WholeDeadPositions::Entry& entry = ahead != nullptr ? *ahead : dead->Slot(occ, pieces);
+            Entry& entry = ahead != nullptr ? *ahead : entryOf(Depth, pieces);
             entryStack[Depth] = &entry;
             if (WholeDeadPositions::IsDead(entry, occ)) return 0;
         }
@@ -124,7 +139,7 @@ void WholeWalk<N, Prune, Collect>::Run() {
                 // The position this placement leads to is looked up in the
                 // table first thing after it; the check below takes long
                 // enough to bring its entry into the cache meanwhile.
-                ahead = &dead->Slot(occ, left);
+                ahead = &entryOf(Depth + 1, left);
                 __builtin_prefetch(ahead);
             }
             if constexpr (Prune) {
@@ -279,13 +294,14 @@ public:
 
 template <int N, bool Prune>
 void WalkPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
-              WholeDeadPositions* dead) {
+              WholeDeadPositions* dead, ThreadDeadPositions* own) {
     SilentHost silent;
     // Its own live board, on which no piece is ever placed: the walk only
     // lets events through to the silent host.
     LiveBoard live(silent);
-    WholeWalk<N, Prune, true> walk(live, slots, board, &kept);
+    WholeWalk<N, Prune, true, true> walk(live, slots, board, &kept);
     walk.dead = dead;
+    walk.own = own;
     walk.start = &part;
     walk.Run();
 }
@@ -294,17 +310,21 @@ void WalkPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, c
 
 template <int N>
 void CollectPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
-                 WholeDeadPositions* dead, bool prune) {
+                 WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune) {
     if (prune)
-        WalkPart<N, true>(slots, board, kept, part, dead);
+        WalkPart<N, true>(slots, board, kept, part, dead, own);
     else
-        WalkPart<N, false>(slots, board, kept, part, dead);
+        WalkPart<N, false>(slots, board, kept, part, dead, own);
 }
 
-template void CollectPart<1>(const SlotTable&, WholeBoard<1>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
-template void CollectPart<2>(const SlotTable&, WholeBoard<2>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
-template void CollectPart<3>(const SlotTable&, WholeBoard<3>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
-template void CollectPart<4>(const SlotTable&, WholeBoard<4>&, KeptTilings&, const SubTree&, WholeDeadPositions*, bool);
+template void CollectPart<1>(const SlotTable&, WholeBoard<1>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
+                             ThreadDeadPositions*, bool);
+template void CollectPart<2>(const SlotTable&, WholeBoard<2>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
+                             ThreadDeadPositions*, bool);
+template void CollectPart<3>(const SlotTable&, WholeBoard<3>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
+                             ThreadDeadPositions*, bool);
+template void CollectPart<4>(const SlotTable&, WholeBoard<4>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
+                             ThreadDeadPositions*, bool);
 
 namespace {
 

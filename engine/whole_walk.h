@@ -9,6 +9,7 @@
 
 struct KeptTilings;
 struct WholeDeadPositions;
+struct ThreadDeadPositions;
 template <int N>
 struct WholeBoard;
 
@@ -39,11 +40,12 @@ void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTiling
 
 // The collecting walk of one part of a split search (split_search.cpp), in
 // a thread of its own: below `part`, on the picture `board` (the thread's
-// own copy, which the walk writes), with the dead positions `dead` (shared,
-// or nullptr for none), ended by kept.Cancel. Pruned or with every step.
+// own copy, which the walk writes), with the dead positions `dead` (shared)
+// and `own` (the thread's, for the deepest levels), both nullptr for none,
+// ended by kept.Cancel. Pruned or with every step.
 template <int N>
 void CollectPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
-                 WholeDeadPositions* dead, bool prune);
+                 WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune);
 
 // An estimate of the number of positions the pruned walk passes on the
 // prepared picture of `words` words, without its table of dead positions:
