@@ -11,6 +11,9 @@
 
 #include <cstddef>
 
+// The size of a large page, and what LargeMemory rounds up to.
+constexpr size_t LargePage = size_t{2} << 20;
+
 // `bytes` of memory aligned to 2 MiB, never freed, untouched: the system
 // gives it pages only when it is first written. Throws std::bad_alloc.
 //

@@ -112,7 +112,14 @@ struct Split {
 // (each thread clears its own). Called by the searching thread only.
 std::vector<ThreadDeadPositions*> ThreadTables(size_t count) {
     static std::vector<ThreadDeadPositions*> made;
-    while (made.size() < count) made.push_back(new (LargeMemory(sizeof(ThreadDeadPositions))) ThreadDeadPositions);
+    if (made.size() < count) {
+        // in one block, of as many as fill its large pages: each page takes
+        // two, where a block for each would take a page to itself
+        const size_t bytes = (count - made.size()) * sizeof(ThreadDeadPositions);
+        const size_t fit = (bytes + LargePage - 1) / LargePage * LargePage / sizeof(ThreadDeadPositions);
+        auto* block = static_cast<ThreadDeadPositions*>(LargeMemory(fit * sizeof(ThreadDeadPositions)));
+        for (size_t i = 0; i < fit; ++i) made.push_back(new (block + i) ThreadDeadPositions);
+    }
     return {made.begin(), made.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 
