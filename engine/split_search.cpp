@@ -111,7 +111,8 @@ struct Split {
 // first needs them and kept to the end of the program like the shared one
 // (each thread clears its own). Called by the searching thread only.
 std::vector<ThreadDeadPositions*> ThreadTables(size_t count) {
-    static std::vector<ThreadDeadPositions*> made;
+    // never destroyed, as the tables are not freed
+    static std::vector<ThreadDeadPositions*>& made = *new std::vector<ThreadDeadPositions*>;
     if (made.size() < count) {
         // in one block, of as many as fill its large pages: each page takes
         // two, where a block for each would take a page to itself
