@@ -17,8 +17,8 @@ constexpr size_t LargePage = size_t{2} << 20;
 // `bytes` of memory aligned to 2 MiB, never freed, untouched: the system
 // gives it pages only when it is first written. Throws std::bad_alloc.
 //
-// Not for a table made per search, such as the copies of the picture the
-// threads of a split search walk: a fresh large page costs more to set up
+// Not for a table made per search: a fresh large page costs more to set up
 // than it saves in a search of a few milliseconds, and measured no gain in
-// longer ones.
+// longer ones (tried on copies of the picture for the threads of a split
+// search, which now share one).
 void* LargeMemory(size_t bytes);

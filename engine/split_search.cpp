@@ -27,9 +27,9 @@ namespace {
  * The placements at the first few anchors are listed in the order the walk
  * makes them; every entry is a part of the search tree, and the walk's
  * tilings are those of the parts, part after part. The threads take the
- * parts in that order, each with its own copy of the picture (the walk
- * writes its cover witnesses) and all with the one table of dead positions,
- * and keep the tilings of each part apart. The calling thread reports them:
+ * parts in that order, all on the one picture, which a walk only reads, and
+ * with the one table of dead positions (and a small one of their own, see
+ * ThreadDeadPositions), and keep the tilings of each part apart. The calling thread reports them:
  * the tilings of the first part not yet reported as they come, then, once
  * it is done, those of the next. So the host hears of the same tilings in
  * the same order as from the walk in one thread, and a stop after any of
@@ -51,7 +51,7 @@ constexpr auto EventInterval = std::chrono::milliseconds(20);
 // Lists the parts below `path`, `depth` pieces deep (fewer where the board
 // is full sooner), counting the placements made to find them.
 template <int N, bool Prune>
-void ListParts(const SlotTable& s, WholeBoard<N>& b, Bits<N> occ, uint64_t available, uint32_t pieces, int depth,
+void ListParts(const SlotTable& s, const WholeBoard<N>& b, Bits<N> occ, uint64_t available, uint32_t pieces, int depth,
                SubTree& path, std::vector<SubTree>& parts, int64_t& placements) {
     const int k = occ.LowestClear();
     if (k < 0 || path.Depth == depth) {
@@ -59,12 +59,13 @@ void ListParts(const SlotTable& s, WholeBoard<N>& b, Bits<N> occ, uint64_t avail
         return;
     }
     // the candidates and the checks of the walk, in the same order
+    Witnesses witness;
     uint64_t candidates = b.Candidates(occ, k, available);
     for (; candidates != 0; candidates &= candidates - 1) {
         const int i = std::countr_zero(candidates);
         const int p = s.SlotPiece[i];
         occ.Toggle(b.Place[k][i]);
-        if (!Prune || b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[p], pieces & ~(1u << p))) {
+        if (!Prune || b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[p], pieces & ~(1u << p), witness)) {
             ++placements;
             ++path.Depth;
             path.Slots[path.Depth] = static_cast<int8_t>(i);
@@ -153,7 +154,6 @@ void SearchParts(Split& split, size_t thread, const SlotTable& s, const WholeBoa
     try {
         ThreadDeadPositions* const own = split.Dead != nullptr ? split.Own[thread] : nullptr;
         if (own != nullptr) own->Clear();
-        const auto b = std::make_unique<WholeBoard<N>>(board);
         PartTilings kept(split);
         if (model != nullptr) {
             static_cast<WalkToBoard&>(kept) = *model;
@@ -166,7 +166,7 @@ void SearchParts(Split& split, size_t thread, const SlotTable& s, const WholeBoa
             if (part >= split.Parts.size() || split.Cancel) break;
             kept.Part = part;
             kept.Exhausted = false;
-            CollectPart<N>(s, *b, kept, split.Parts[part], split.Dead, own, prune);
+            CollectPart<N>(s, board, kept, split.Parts[part], split.Dead, own, prune);
             if (kept.Failed) throw std::length_error("too many solutions to keep");
             if (!kept.Exhausted) break;
             std::lock_guard<std::mutex> hold(split.Lock);

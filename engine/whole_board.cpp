@@ -255,7 +255,6 @@ void WholeBoard<N>::BuildCoverLists(const SlotTable& s) {
         CoverLow[j] = static_cast<int16_t>(a);
         Cover[j] = m;
     });
-    for (auto& w : Witness) w[0] = w[1] = w[2] = w[3] = 0;
     if (covers == 0) CoverPiece[0] = 0;
 }
 

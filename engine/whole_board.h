@@ -34,6 +34,15 @@ constexpr int MaxWholeWords = 4;
 constexpr int MaxFree = 5 * PieceCount;
 constexpr int MaxCover = MaxFree * MaxSlots * 5;
 
+// For each free square of the picture (by rank, see WholeBoard::Rank) and
+// direction, the cover of it found last (an index into WholeBoard::Cover):
+// the board changes a little per step, so it mostly still fits. Each walk
+// keeps its own, so that a picture is only read while it is searched, and
+// the threads of a split search can share one.
+struct Witnesses {
+    uint16_t Cover[MaxFree][4] = {};
+};
+
 template <int N>
 struct WholeBoard {
     static constexpr int Cells = 64 * N;
@@ -51,8 +60,7 @@ struct WholeBoard {
     uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
     Bits<N> Cover[MaxCover];
     int8_t CoverPiece[MaxCover];
-    int16_t CoverLow[MaxCover];  // the placement's first cell; each list runs from the last first cell back
-    uint16_t Witness[MaxFree][4];
+    int16_t CoverLow[MaxCover];        // the placement's first cell; each list runs from the last first cell back
     uint32_t CoverPieces[MaxFree][4];  // bit p: piece p has such placements
     // By cell: the slots whose placement with its anchor there lies on the
     // board's squares, and those placements.
@@ -151,17 +159,18 @@ struct WholeBoard {
     // left or up): whether some placement of a piece in `pieces` (bit p)
     // that fits still covers it.
     // Every cell before the anchor k is taken, so a placement whose first
-    // cell lies there cannot fit, nor can any after it in its list.
-    bool DeadEndCoverable(const Bits<N>& occ, int k, int c, int dir, uint32_t pieces) {
+    // cell lies there cannot fit, nor can any after it in its list. The
+    // cover found is kept in `witness`, and tried first next time.
+    bool DeadEndCoverable(const Bits<N>& occ, int k, int c, int dir, uint32_t pieces, Witnesses& witness) const {
         const int r = Rank[c];
         if (r < 0) return true;
-        const int w = Witness[r][dir];
+        const int w = witness.Cover[r][dir];
         if ((pieces >> CoverPiece[w] & 1) && Cover[w].Test(c) && Cover[w].Disjoint(occ)) return true;
         for (pieces &= CoverPieces[r][dir]; pieces != 0; pieces &= pieces - 1) {
             const int p = std::countr_zero(pieces);
             for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end && CoverLow[j] >= k; ++j)
                 if (Cover[j].Disjoint(occ)) {
-                    Witness[r][dir] = static_cast<uint16_t>(j);
+                    witness.Cover[r][dir] = static_cast<uint16_t>(j);
                     return true;
                 }
         }
@@ -191,7 +200,8 @@ struct WholeBoard {
     // placement of a piece left that fits.
     // Inlined into the walk, its one caller: the word-sized check is the
     // walk's inner loop. The check on the whole board is rare and stays out.
-    [[gnu::always_inline]] bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others, uint32_t pieces) {
+    [[gnu::always_inline]] bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others, uint32_t pieces,
+                                               Witnesses& witness) const {
         if (!(RingBeyond[k] >> i & 1)) {
             const uint64_t free = ~occ.At(k) & BoardNear[k];
             const uint64_t edge = Edge[k];
@@ -209,7 +219,8 @@ struct WholeBoard {
             for (uint64_t d = dead & ~down; d != 0; d &= d - 1) {
                 const int j = std::countr_zero(d);
                 const uint64_t bit = uint64_t{1} << j;
-                if (!DeadEndCoverable(occ, k, k + j, right & bit ? 0 : left & bit ? 1 : 3, pieces)) return false;
+                if (!DeadEndCoverable(occ, k, k + j, right & bit ? 0 : left & bit ? 1 : 3, pieces, witness))
+                    return false;
             }
             while (seeds != 0) {
                 uint64_t part = seeds & (~seeds + 1);

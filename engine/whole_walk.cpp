@@ -16,7 +16,7 @@ struct WholeWalk final : PieceSource {
 
     LiveBoard& live;
     const SlotTable& s;
-    WholeBoard<N>& b;
+    const WholeBoard<N>& b;
     KeptTilings* kept;
     WholeDeadPositions* dead = &WholeDead;
     ThreadDeadPositions* own = nullptr;  // a part's walk: its thread's table for the deepest levels
@@ -24,7 +24,7 @@ struct WholeWalk final : PieceSource {
     int8_t SlotStack[PieceCount + 1] = {};
     int16_t CellStack[PieceCount + 1] = {};
 
-    WholeWalk(LiveBoard& l, const SlotTable& slots, WholeBoard<N>& board, KeptTilings* k)
+    WholeWalk(LiveBoard& l, const SlotTable& slots, const WholeBoard<N>& board, KeptTilings* k)
         : live(l), s(slots), b(board), kept(k) {}
 
     // A walk in a thread of its own ends on its Cancel, any other on Stop.
@@ -66,8 +66,9 @@ struct WholeWalk final : PieceSource {
 template <int N, bool Prune, bool Collect, bool Part>
 void WholeWalk<N, Prune, Collect, Part>::Run() {
     const LiveBoard::Using using_(live, *this);
-    WholeBoard<N>& b = this->b;
+    const WholeBoard<N>& b = this->b;
     const SlotTable& s = this->s;
+    Witnesses witness;
     WholeDeadPositions* const dead = this->dead;
     ThreadDeadPositions* const own = this->own;
     int8_t* const slotStack = SlotStack;
@@ -143,7 +144,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
                 __builtin_prefetch(ahead);
             }
             if constexpr (Prune) {
-                if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]], left)) {
+                if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]], left, witness)) {
                     occ.Toggle(place[i]);
                     continue;
                 }
@@ -231,7 +232,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
 }
 
 template <int N, bool Prune, bool Collect>
-void Walk(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, KeptTilings* kept) {
+void Walk(LiveBoard& live, const SlotTable& s, const WholeBoard<N>& b, KeptTilings* kept) {
     WholeWalk<N, Prune, Collect>(live, s, b, kept).Run();
 }
 
@@ -293,7 +294,7 @@ public:
 };
 
 template <int N, bool Prune>
-void WalkPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
+void WalkPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
               WholeDeadPositions* dead, ThreadDeadPositions* own) {
     SilentHost silent;
     // Its own live board, on which no piece is ever placed: the walk only
@@ -309,7 +310,7 @@ void WalkPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, c
 }  // namespace
 
 template <int N>
-void CollectPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
+void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
                  WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune) {
     if (prune)
         WalkPart<N, true>(slots, board, kept, part, dead, own);
@@ -317,13 +318,13 @@ void CollectPart(const SlotTable& slots, WholeBoard<N>& board, KeptTilings& kept
         WalkPart<N, false>(slots, board, kept, part, dead, own);
 }
 
-template void CollectPart<1>(const SlotTable&, WholeBoard<1>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
+template void CollectPart<1>(const SlotTable&, const WholeBoard<1>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
                              ThreadDeadPositions*, bool);
-template void CollectPart<2>(const SlotTable&, WholeBoard<2>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
+template void CollectPart<2>(const SlotTable&, const WholeBoard<2>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
                              ThreadDeadPositions*, bool);
-template void CollectPart<3>(const SlotTable&, WholeBoard<3>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
+template void CollectPart<3>(const SlotTable&, const WholeBoard<3>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
                              ThreadDeadPositions*, bool);
-template void CollectPart<4>(const SlotTable&, WholeBoard<4>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
+template void CollectPart<4>(const SlotTable&, const WholeBoard<4>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
                              ThreadDeadPositions*, bool);
 
 namespace {
@@ -334,7 +335,7 @@ namespace {
 // weighted by the product of the choices above it, is on average the size
 // of the tree.
 template <int N>
-double Estimate(const SlotTable& s, WholeBoard<N>& b, int probes, uint64_t seed) {
+double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t seed) {
     uint64_t state = seed | 1;
     auto random = [&state] {
         state ^= state << 13;
@@ -346,6 +347,7 @@ double Estimate(const SlotTable& s, WholeBoard<N>& b, int probes, uint64_t seed)
     for (int p = 1; p <= PieceCount; ++p)
         if (s.PieceSlots[p] != 0) allPieces |= 1u << p;
     double total = 0;
+    Witnesses witness;
     for (int probe = 0; probe < probes; ++probe) {
         Bits<N> occ = b.Occ;
         uint64_t available = s.AllSlots();
@@ -358,7 +360,7 @@ double Estimate(const SlotTable& s, WholeBoard<N>& b, int probes, uint64_t seed)
                 const uint64_t others = available & ~s.PieceSlots[s.SlotPiece[i]];
                 occ.Toggle(b.Place[k][i]);
                 // one of the `choices` so far, each with the same chance
-                if (b.StaysCoverable(occ, k, i, others, pieces & ~(1u << s.SlotPiece[i])) &&
+                if (b.StaysCoverable(occ, k, i, others, pieces & ~(1u << s.SlotPiece[i]), witness) &&
                     random() % static_cast<uint64_t>(++choices) == 0)
                     chosen = i;
                 occ.Toggle(b.Place[k][i]);
