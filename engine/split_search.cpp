@@ -29,11 +29,11 @@ namespace {
  * tilings are those of the parts, part after part. The threads take the
  * parts in that order, all on the one picture, which a walk only reads, and
  * with the one table of dead positions (and a small one of their own, see
- * ThreadDeadPositions), and keep the tilings of each part apart. The calling thread reports them:
- * the tilings of the first part not yet reported as they come, then, once
- * it is done, those of the next. So the host hears of the same tilings in
- * the same order as from the walk in one thread, and a stop after any of
- * them leaves the same beginning.
+ * ThreadDeadPositions), and keep the tilings of each part apart. The
+ * calling thread reports them: the tilings of the first part not yet
+ * reported as they come, then, once it is done, those of the next. So the
+ * host hears of the same tilings in the same order as from the walk in one
+ * thread, and a stop after any of them leaves the same beginning.
  *
  * Which thread finds a dead position first varies, so the placement count
  * of the pruned walk does too; that of the plain walk is the same as in one

@@ -54,9 +54,8 @@ struct WholeBoard {
     // piece p that cover the square of rank r and, of its four neighbours,
     // only the one in direction d (right, left, down, up; the lists for down
     // stay empty, see DownLegCoverable). A square whose only free neighbour
-    // lies in direction d can be covered by those alone.
-    // Witness holds the one found last time for each square and direction:
-    // the board changes a little per step, so it mostly still fits.
+    // lies in direction d can be covered by those alone. The one found last
+    // for each square and direction is kept by the walk (Witnesses).
     uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
     Bits<N> Cover[MaxCover];
     int8_t CoverPiece[MaxCover];
