@@ -98,7 +98,7 @@ struct Split {
     int64_t Placements = 0;      // guarded by Lock
     size_t Waiting = 0;          // tilings kept and not yet taken, guarded by Lock
     WholeDeadPositions* Dead = nullptr;
-    std::vector<ThreadDeadPositions*> Own;  // each thread's table, when Dead is set
+    std::vector<ThreadDeadPositions*> Own;  // the first threads' own tables, when Dead is set
 
     void Fail(std::exception_ptr e) {
         std::lock_guard<std::mutex> hold(Lock);
@@ -107,6 +107,11 @@ struct Split {
         Changed.notify_all();
     }
 };
+
+// Threads past this many go without a table of their own (and remember
+// every position in the shared one), so that a search in many threads
+// takes no more than this many megabytes for them.
+constexpr size_t MaxThreadTables = 16;
 
 // The threads' own dead-position tables, `count` of them, made as a search
 // first needs them and kept to the end of the program like the shared one
@@ -152,7 +157,7 @@ template <int N>
 void SearchParts(Split& split, size_t thread, const SlotTable& s, const WholeBoard<N>& board, bool prune,
                  const KeptTilings* model) {
     try {
-        ThreadDeadPositions* const own = split.Dead != nullptr ? split.Own[thread] : nullptr;
+        ThreadDeadPositions* const own = thread < split.Own.size() ? split.Own[thread] : nullptr;
         if (own != nullptr) own->Clear();
         PartTilings kept(split);
         if (model != nullptr) {
@@ -207,7 +212,7 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
     if (prune && N <= 2) {
         WholeDead.Clear();
         split.Dead = &WholeDead;
-        split.Own = ThreadTables(std::min(static_cast<size_t>(jobs), split.Parts.size()));
+        split.Own = ThreadTables(std::min({static_cast<size_t>(jobs), split.Parts.size(), MaxThreadTables}));
     }
 
     std::vector<std::thread> threads;

@@ -110,10 +110,11 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     Entry* ahead = nullptr;
     Entry* entryStack[PieceCount + 1] = {};
     // The entry of the position (`occ`, `left`) at `depth`, in the table for
-    // that depth.
+    // that depth. Also asked for positions too deep to be remembered, whose
+    // entry then goes unused, so it must be a valid one all the same.
     auto entryOf = [&](int32_t depth, uint32_t left) -> Entry& {
         if constexpr (Part) {
-            if (depth > shareTo) return own->Slot(occ, left);
+            if (depth > shareTo && own != nullptr) return own->Slot(occ, left);
         }
         return dead->Slot(occ, left);
     };

@@ -63,7 +63,8 @@ std::vector<std::string> SquareAndBar(int height, int barAt) {
 // Boards of every kind the split search takes: tall and wide (searched on
 // the transposed picture), one to four words, with holes, unreduced, and a
 // board with a single tiling; and one it leaves to a single thread. More
-// threads than two, too.
+// threads than two, too, and more than get a dead-position table of their
+// own.
 TEST_F(SplitSearch, ReportsTheSolutionsOfOneThreadInTheSameOrder) {
     struct Case {
         std::string what;
@@ -74,6 +75,7 @@ TEST_F(SplitSearch, ReportsTheSolutionsOfOneThreadInTheSameOrder) {
     const Case cases[] = {
         {"6x10 rectangle", {}, false, 2},
         {"6x10 rectangle", {}, true, 3},
+        {"6x10 rectangle", {}, false, 20},  // more threads than have a table of their own
         {"8x8 hole in middle", {}, false, 2},
         {"Holy cross", {}, false, 2},
         {"3x20 rectangle", {}, false, 4},
