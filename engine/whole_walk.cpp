@@ -88,7 +88,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     const int32_t rememberTo = PopCount(pieces) - MinRemembered;
     // and, in a part's walk with a table of its own, in that table below
     // this depth
-    const int32_t shareTo = Part && own != nullptr ? rememberTo - ThreadLevels : rememberTo;
+    const int32_t shareTo = rememberTo - ThreadLevels;
     int32_t base = 0;  // the walk ends when it would take back the piece at this depth
     if (start != nullptr) {
         for (int32_t d = 1; d <= start->Depth; ++d) {

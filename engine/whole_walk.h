@@ -40,9 +40,9 @@ void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTiling
 
 // The collecting walk of one part of a split search (split_search.cpp), in
 // a thread of its own: below `part`, on the picture `board` (shared by the
-// threads, only read), with the dead positions `dead` (shared)
-// and `own` (the thread's, for the deepest levels), both nullptr for none,
-// ended by kept.Cancel. Pruned or with every step.
+// threads, only read), with the dead positions `dead` (shared) and `own`
+// (the thread's, for the deepest levels), either nullptr for none, ended by
+// kept.Cancel. Pruned or with every step.
 template <int N>
 void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
                  WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune);
