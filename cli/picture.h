@@ -1,6 +1,11 @@
 // quintaro-solve's pictures: the sheet of the solutions found, written after
 // the search. The search itself knows nothing of pictures; a build without Qt
 // has none and says so.
+//
+// Drawing needs Qt, and loading Qt's libraries takes about 20 ms, longer than
+// the whole search of most boards. So the drawing lives in a module of its
+// own, quintaro-solve-picture.so (picture_qt.cpp), which the solver loads only
+// when a picture is asked for (picture_module.cpp).
 #pragma once
 
 #include <string>
@@ -15,3 +20,14 @@ bool CheckSheetPath(const std::string& path, std::string& error);
 // Writes the sheet of every solution in the list, `columns` pictures wide (0:
 // the default), in the format of the extension.
 bool WriteSheet(const std::string& path, const SolutionList& solutions, int columns, std::string& error);
+
+// What the drawing module gives the solver: the two functions above. Solver
+// and module are built together, so they agree on these types.
+struct SheetFunctions {
+    bool (*CheckSheetPath)(const std::string& path, std::string& error);
+    bool (*WriteSheet)(const std::string& path, const SolutionList& solutions, int columns, std::string& error);
+};
+
+// The module's one exported symbol, looked up by this name.
+#define QUINTARO_SHEET_ENTRY "QuintaroSheetFunctions"
+extern "C" const SheetFunctions* QuintaroSheetFunctions();

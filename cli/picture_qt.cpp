@@ -1,3 +1,5 @@
+// quintaro-solve's drawing module: the sheet drawn with Qt, loaded by the
+// solver only when a picture is asked for (see picture.h).
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -26,9 +28,7 @@ void StartPainting() {
     new QGuiApplication(argc, argv);
 }
 
-}  // namespace
-
-bool CheckSheetPath(const std::string& path, std::string& error) {
+bool CheckPath(const std::string& path, std::string& error) {
     const QString name = QFile::decodeName(path.c_str());
     if (PictureFormatOf(name) == PictureFormat::Unknown) {
         error = "--picture '" + path + "': the name must end in .svg, .png or .pdf";
@@ -48,10 +48,17 @@ bool CheckSheetPath(const std::string& path, std::string& error) {
     return true;
 }
 
-bool WriteSheet(const std::string& path, const SolutionList& solutions, int columns, std::string& error) {
+bool Write(const std::string& path, const SolutionList& solutions, int columns, std::string& error) {
     StartPainting();
     QString reason;
     if (SaveSheet(QFile::decodeName(path.c_str()), solutions, columns, reason)) return true;
     error = "cannot write '" + path + "': " + reason.toStdString();
     return false;
+}
+
+}  // namespace
+
+extern "C" [[gnu::visibility("default")]] const SheetFunctions* QuintaroSheetFunctions() {
+    static const SheetFunctions functions{CheckPath, Write};
+    return &functions;
 }

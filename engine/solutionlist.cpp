@@ -1,8 +1,6 @@
 // The solutions of one search, kept compactly; see solutionlist.h.
 #include "solutionlist.h"
 
-#include <algorithm>
-
 void SolutionList::Reset() {
     width_ = BoardWidth;
     height_ = BoardHeight;
@@ -22,12 +20,4 @@ void SolutionList::Reset() {
 void SolutionList::Add() {
     ++count_;
     for (const int32_t i : squares_) pieces_.push_back(static_cast<uint8_t>(BoardCells[i]));
-}
-
-void SolutionList::CopyTo(int32_t number, int32_t* cells) const {
-    std::fill_n(cells, GridCells, -1);
-    std::copy(shape_.begin(), shape_.end(), cells);
-    if (number < 1 || number > Count()) return;
-    const uint8_t* piece = pieces_.data() + (number - 1) * squares_.size();
-    for (const int32_t i : squares_) cells[i] = *piece++;
 }

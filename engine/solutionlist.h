@@ -3,6 +3,7 @@
 // solution the piece on each of the board's squares.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,8 +23,15 @@ public:
 
     // Writes solution `number` (1 .. Count) into `cells`, laid out as the grid
     // (GridCells entries, row r and column c at r * 30 + c + 1); everything
-    // outside the board is -1.
-    void CopyTo(int32_t number, int32_t* cells) const;
+    // outside the board is -1. Here in the header: quintaro-solve's drawing
+    // module, which holds no engine of its own, draws from it too.
+    void CopyTo(int32_t number, int32_t* cells) const {
+        std::fill_n(cells, GridCells, -1);
+        std::copy(shape_.begin(), shape_.end(), cells);
+        if (number < 1 || number > Count()) return;
+        const uint8_t* piece = pieces_.data() + (number - 1) * squares_.size();
+        for (const int32_t i : squares_) cells[i] = *piece++;
+    }
 
 private:
     int32_t width_ = 0;

@@ -75,6 +75,9 @@ quintaro_package() {
   count=$("$unpacked/usr/games/quintaro-solve" 3 --quiet)
   local ok=true file
   [ "$count" = 1010 ] || { echo "the packaged quintaro-solve counts $count, not 1010" >&2; ok=false; }
+  # It finds its drawing module relative to itself, wherever the tree lies.
+  "$unpacked/usr/games/quintaro-solve" 3 --quiet --limit 2 --picture "$unpacked/sheet.svg" >/dev/null &&
+    grep -q '<svg' "$unpacked/sheet.svg" || { echo "the packaged quintaro-solve draws no picture" >&2; ok=false; }
   for file in usr/games/quintaro usr/share/applications/org.quintaro.Quintaro.desktop \
     usr/share/icons/hicolor/48x48/apps/org.quintaro.Quintaro.png \
     usr/share/icons/hicolor/scalable/apps/org.quintaro.Quintaro.svg \

@@ -124,6 +124,25 @@ TEST(PicturePages, PdfHasAPageForEveryFortyEight) {
     }
 }
 
+// The drawing lives in a module beside the solver, loaded only for a
+// picture: a solver copied away from it still searches, and says in one line
+// why it draws nothing.
+TEST(PictureModule, MissingModuleIsOneLine) {
+    const std::string alone = Dir() + "/alone";
+    mkdir(alone.c_str(), 0700);
+    ASSERT_EQ(Shell(std::string("cp '") + QUINTARO_SOLVE + "' '" + alone + "/quintaro-solve'").status, 0);
+    const std::string solver = "'" + alone + "/quintaro-solve' ";
+    const Outcome found = Shell(solver + "3 --quiet </dev/null");
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, "1010\n");
+    const Outcome r = Shell(solver + "3 --quiet --picture '" + alone + "/x.png' </dev/null");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(Lines(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("cannot load the drawing module"), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(alone + "/x.png"));
+}
+
 #endif
 
 struct BadPictureCase {
