@@ -9,8 +9,8 @@
 // anchor on tell the rest) and the pieces left.
 //
 // Each table is a plain array indexed by a hash; a new entry overwrites the
-// old. All hash the 128 bits of the position the same way. The tables (6
-// and 4 MB, and 1 MB for each thread of a split search) live as long as the
+// old. The tables (6 MB for the walk on the grid, 2 MB for the whole-board
+// walk, and 1 MB for each thread of a split search) live as long as the
 // program, in memory of their own (large_pages.h).
 #pragma once
 
@@ -26,7 +26,7 @@
 // most; remembering them only pushes out entries worth more.
 constexpr int MinRemembered = 3;
 
-// 2^DeadBits entries per table.
+// 2^DeadBits entries in the grid's table, words in the whole board's.
 constexpr int DeadBits = 18;
 
 inline uint64_t HashPosition(uint64_t low, uint64_t high) {
@@ -64,59 +64,89 @@ struct GridDeadPositions {
 };
 
 // The walk on a whole board of one or two words: the taken squares and the
-// pieces left describe a position completely. An entry holds the taken
-// squares only, in 16 bytes, so four share a cache line: the pieces left are
-// told by where it lies. For given taken squares, different sets of pieces
-// left land on different entries (the set, at most twelve bits, times an odd
-// number is added to the squares' hash, a one-to-one step modulo the table
-// size), so an entry whose squares match was stored for the very same pieces
-// left. An empty entry never matches: a position looked up has a piece on
-// the board.
+// pieces left describe a position completely, and the taken squares fit one
+// word (WholeDeadKey). An entry holds that word only, so eight share a cache
+// line: the pieces left are told by where it lies. For given taken squares,
+// different sets of pieces left land on different entries (the set, at most
+// twelve bits, times an odd number is added to the squares' hash, a
+// one-to-one step modulo the table size), so an entry that matches was
+// stored for the very same pieces left. An empty entry never matches: no
+// key is zero.
 //
-// The threads of a split search (split_search.cpp) share one table. Its
-// words are read and written one at a time, so an entry read while another
-// thread writes it may pair the low word of one position with the high word
-// of another. The high word is therefore stored mixed with the low one: such
-// a pair matches the position looked up only if the two positions' words
-// collide under the mix, where without it two dead positions that each share
-// a word with it would do.
-struct WholeDeadEntry {
-    uint64_t Low, High;  // High: the high word ^ Mix(Low)
-};
+// The threads of a split search (split_search.cpp) share one table, each
+// word read and written whole.
+//
+// A board of two words more than 14 squares wide is the exception (the
+// search lays a board down along its short side, and searches it as it is
+// only where that cannot be done): its taken squares take both words, and
+// its entries two table words each, the high word stored mixed with the low
+// one. Read while another thread writes it, such an entry may pair
+// the low word of one position with the high word of another; with the mix,
+// the pair matches the position looked up only if the two positions' words
+// collide under it, where without it two dead positions that each share a
+// word with it would do.
+struct WholeDeadKey {
+    uint64_t Low, High;  // High: wide entries only
+    uint64_t Hash;
+    bool Wide;
 
-// 2^Size entries; twelve bits or more keep the step by the pieces left one
-// to one.
-template <int Size>
-struct WholeDeadTable {
-    static_assert(Size >= PieceCount, "the table tells the pieces left by an entry's place");
-    using Entry = WholeDeadEntry;
     // One multiplication by an odd number: cheap enough for every lookup.
     static uint64_t Mix(uint64_t low) { return low * 0xD6E8FEB86659FD93ull; }
-    template <int N>
-    Entry& Slot(const Bits<N>& occ, uint32_t pieces) {
-        const uint64_t index =
-            (HashPosition(occ.w[0], N > 1 ? occ.w[N - 1] : 0) >> (64 - Size)) + (pieces >> 1) * 0x9E3779B1ull;
-        return Entries[index & ((uint64_t{1} << Size) - 1)];
-    }
-    // Whether `d`, the entry Slot gives for the position (`occ`, pieces
-    // left), holds it; and storing it there. Both are made once per step, in
-    // the search's innermost loop; the walk keeps the entry from Slot to the
-    // test and on to the mark. The mix is of the position's own low word, so
-    // that it is computed while the entry is still being read.
-    template <int N>
-    [[gnu::always_inline]] static bool IsDead(Entry& d, const Bits<N>& occ) {
-        const uint64_t low = std::atomic_ref<uint64_t>(d.Low).load(std::memory_order_relaxed);
-        const uint64_t high = std::atomic_ref<uint64_t>(d.High).load(std::memory_order_relaxed);
-        return low == occ.w[0] && high == ((N > 1 ? occ.w[N - 1] : 0) ^ Mix(occ.w[0]));
-    }
-    template <int N>
-    [[gnu::always_inline]] static void MarkDead(Entry& d, const Bits<N>& occ) {
-        std::atomic_ref<uint64_t>(d.Low).store(occ.w[0], std::memory_order_relaxed);
-        std::atomic_ref<uint64_t>(d.High).store((N > 1 ? occ.w[N - 1] : 0) ^ Mix(occ.w[0]), std::memory_order_relaxed);
-    }
-    void Clear() { std::fill(std::begin(Entries), std::end(Entries), Entry{}); }
 
-    Entry Entries[1 << Size];
+    // Whether the taken squares of a board of N words `stride` cells a row
+    // fit one word.
+    template <int N>
+    static bool Compact(int stride) {
+        return N == 1 || 4 * stride - 1 <= 57;
+    }
+    // The key of the position `occ`, all of whose cells before the first
+    // free one are taken. Below the first free square f every cell is taken,
+    // and no piece reaches more than four rows past its first square, which
+    // lies before f: the cells from f + 4 * stride on are as the board left
+    // them. So f (7 bits) and the 4 * stride - 1 cells after it tell the
+    // taken squares.
+    template <int N>
+    [[gnu::always_inline]] static WholeDeadKey Of(const Bits<N>& occ, bool wide) {
+        if constexpr (N == 1) {
+            return {occ.w[0], 0, occ.w[0] * 0x9E3779B97F4A7C15ull, false};
+        } else {
+            if (wide) return {occ.w[0], occ.w[N - 1] ^ Mix(occ.w[0]), HashPosition(occ.w[0], occ.w[N - 1]), true};
+            // a full board has no first free square; its key is never used,
+            // but must be a key all the same
+            const int f = occ.LowestClear() & 127;
+            const uint64_t key = (occ.At(f) >> 1 & ((uint64_t{1} << 57) - 1)) | static_cast<uint64_t>(f) << 57;
+            return {key, 0, key * 0x9E3779B97F4A7C15ull, false};
+        }
+    }
+};
+
+// 2^Size words; twelve bits or more (for wide entries, of two words, one
+// more) keep the step by the pieces left one to one.
+template <int Size>
+struct WholeDeadTable {
+    static_assert(Size > PieceCount, "the table tells the pieces left by an entry's place");
+    using Entry = uint64_t;
+    Entry* Slot(const WholeDeadKey& key, uint32_t pieces) {
+        const int bits = Size - key.Wide;
+        const uint64_t index =
+            ((key.Hash >> (64 - bits)) + (pieces >> 1) * 0x9E3779B1ull) & ((uint64_t{1} << bits) - 1);
+        return &Words[index << key.Wide];
+    }
+    // Whether `d`, the entry Slot gives for the position, holds it; and
+    // storing it there. Both are made once per step, in the search's
+    // innermost loop; the walk keeps the entry from Slot to the test and on
+    // to the mark.
+    [[gnu::always_inline]] static bool IsDead(Entry* d, const WholeDeadKey& key) {
+        if (std::atomic_ref<uint64_t>(d[0]).load(std::memory_order_relaxed) != key.Low) return false;
+        return !key.Wide || std::atomic_ref<uint64_t>(d[1]).load(std::memory_order_relaxed) == key.High;
+    }
+    [[gnu::always_inline]] static void MarkDead(Entry* d, const WholeDeadKey& key) {
+        std::atomic_ref<uint64_t>(d[0]).store(key.Low, std::memory_order_relaxed);
+        if (key.Wide) std::atomic_ref<uint64_t>(d[1]).store(key.High, std::memory_order_relaxed);
+    }
+    void Clear() { std::fill(std::begin(Words), std::end(Words), 0); }
+
+    Entry Words[1 << Size];
 };
 
 struct WholeDeadPositions : WholeDeadTable<DeadBits> {};
@@ -131,7 +161,7 @@ struct WholeDeadPositions : WholeDeadTable<DeadBits> {};
 // read of it then waited for the line to come back: two threads made each
 // step about a fifth slower than one. At 1 MB the table stays close to its
 // core.
-constexpr int ThreadDeadBits = 16;
+constexpr int ThreadDeadBits = 17;
 constexpr int ThreadLevels = 4;
 struct ThreadDeadPositions : WholeDeadTable<ThreadDeadBits> {};
 

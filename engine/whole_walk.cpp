@@ -103,28 +103,34 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     }
 
     // The table entry of the position the last placement led to, found when
-    // its line was fetched ahead; null where no placement led to it. And the
-    // entry of the position at each depth, where it is marked dead when all
-    // its slots have been tried in vain.
-    using Entry = WholeDeadEntry;
+    // its line was fetched ahead, and its key; null where no placement led
+    // to it. And the entry and key of the position at each depth, where it is
+    // marked dead when all its slots have been tried in vain.
+    using Entry = WholeDeadPositions::Entry;
+    const bool wide = !WholeDeadKey::Compact<N>(b.Stride);
     Entry* ahead = nullptr;
+    WholeDeadKey aheadKey{};
     Entry* entryStack[PieceCount + 1] = {};
-    // The entry of the position (`occ`, `left`) at `depth`, in the table for
-    // that depth. Also asked for positions too deep to be remembered, whose
-    // entry then goes unused, so it must be a valid one all the same.
-    auto entryOf = [&](int32_t depth, uint32_t left) -> Entry& {
+    WholeDeadKey keyStack[PieceCount + 1] = {};
+    // The entry of the position with key `key` and pieces `left` at `depth`,
+    // in the table for that depth. Also asked for positions too deep to be
+    // remembered, whose entry then goes unused, so it must be a valid one
+    // all the same.
+    auto entryOf = [&](int32_t depth, const WholeDeadKey& key, uint32_t left) -> Entry* {
         if constexpr (Part) {
-            if (depth > shareTo && own != nullptr) return own->Slot(occ, left);
+            if (depth > shareTo && own != nullptr) return own->Slot(key, left);
         }
-        return dead->Slot(occ, left);
+        return dead->Slot(key, left);
     };
     // The slots to try at `k`, the first free square: those that fit, of
     // the pieces off the board, unless the position is known to be dead.
     auto firstCandidates = [&](int k) -> uint64_t {
         if (Remember && Depth > 0 && Depth <= rememberTo) {
-            Entry& entry = ahead != nullptr ? *ahead : entryOf(Depth, pieces);
-            entryStack[Depth] = &entry;
-            if (WholeDeadPositions::IsDead(entry, occ)) return 0;
+            const WholeDeadKey key = ahead != nullptr ? aheadKey : WholeDeadKey::Of(occ, wide);
+            Entry* entry = ahead != nullptr ? ahead : entryOf(Depth, key, pieces);
+            entryStack[Depth] = entry;
+            keyStack[Depth] = key;
+            if (WholeDeadPositions::IsDead(entry, key)) return 0;
         }
         return b.Candidates(occ, k, available);
     };
@@ -141,7 +147,8 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
                 // The position this placement leads to is looked up in the
                 // table first thing after it; the check below takes long
                 // enough to bring its entry into the cache meanwhile.
-                ahead = &entryOf(Depth + 1, left);
+                aheadKey = WholeDeadKey::Of(occ, wide);
+                ahead = entryOf(Depth + 1, aheadKey, left);
                 __builtin_prefetch(ahead);
             }
             if constexpr (Prune) {
@@ -183,7 +190,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         } else {
             slot = tryCandidates(k, candidates);
             if (Remember && slot < 0 && Depth > 0 && Depth <= rememberTo && found == foundBefore[Depth])
-                WholeDeadPositions::MarkDead(*entryStack[Depth], occ);
+                WholeDeadPositions::MarkDead(entryStack[Depth], keyStack[Depth]);
         }
 
         if (slot >= 0) {

@@ -162,6 +162,10 @@ TEST_F(SearchPaths, EveryWayOfLayingTheBoardDownWritesThePlainSearchsFile) {
     const Board boards[] = {
         {"6 x 6 less a square: no symmetry", {"..X...", "......", "......", "......", "......", "......"}},
         {"5 x 6: piece 10 held to one quarter", {"......", "......", "......", "......", "......"}},
+        // as it is, on two words of more than 14 squares a row, whose taken
+        // squares take both words in the table of dead positions
+        {"6 x 5 in a box of 15 x 5",
+         {"......XXXXXXXXX", "......XXXXXXXXX", "......XXXXXXXXX", "......XXXXXXXXX", "......XXXXXXXXX"}},
     };
     for (const Board& b : boards) {
         SCOPED_TRACE(b.what);

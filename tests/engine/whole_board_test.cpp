@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 #include "boards.h"
+#include "dead_positions.h"
 #include "random.h"
 #include "slot_table.h"
 #include "whole_board.h"
@@ -92,6 +93,32 @@ TEST_F(WholeBoardChecks, ADownwardDeadEndIsCoverableExactlyWhenAPlacementCoversI
         }
         if (seen >= 0) {
             EXPECT_GT(seen, 1000);
+        }
+    }
+}
+
+// The key of a position in the table of dead positions must tell apart any
+// two positions that differ in a square a piece can have taken: every cell
+// before the first free one f is taken, the cells from f + 4 * stride on are
+// as the board left them, and any cell between may be either. For every
+// stride a two-word picture takes, each such cell is turned over in turn.
+TEST(WholeDeadKeys, TellApartPositionsThatDifferInAnySquareAPieceReaches) {
+    Random random(16);
+    for (int stride = 4; stride <= 30; ++stride) {
+        SCOPED_TRACE("stride " + std::to_string(stride));
+        const bool wide = !WholeDeadKey::Compact<2>(stride);
+        for (int trial = 0; trial < 20; ++trial) {
+            const int f = random.Between(1, 120);
+            Bits<2> occ{};
+            for (int c = 0; c < 128; ++c)
+                if (c < f || (c > f && random.Percent(50))) occ.Set(c);
+            const WholeDeadKey key = WholeDeadKey::Of(occ, wide);
+            for (int c = f + 1; c < f + 4 * stride && c < 128; ++c) {
+                Bits<2> other = occ;
+                other.Toggle(Bits<2>::Single(c));
+                const WholeDeadKey changed = WholeDeadKey::Of(other, wide);
+                EXPECT_TRUE(changed.Low != key.Low || changed.High != key.High) << "cell f + " << c - f;
+            }
         }
     }
 }
