@@ -11,11 +11,13 @@
 
 namespace {
 
-// The folder of the running program, from the system's own link to it.
+// The folder of the running program, from the system's own link to it; empty
+// where there is none. Never the working folder instead: a module found there
+// could be anyone's.
 std::string ProgramFolder() {
     char path[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return ".";
+    if (n <= 0) return "";
     const std::string program(path, static_cast<size_t>(n));
     return program.substr(0, program.rfind('/'));
 }
@@ -33,6 +35,11 @@ const SheetFunctions* Module(std::string& error) {
         return functions;
     }
     const std::string folder = ProgramFolder();
+    if (folder.empty()) {
+        failure = "--picture: cannot load the drawing module: the program's own folder is not known";
+        error = failure;
+        return nullptr;
+    }
     std::string path = folder + "/" QUINTARO_PICTURE_MODULE;
     if (access(path.c_str(), F_OK) != 0) path = folder + "/" QUINTARO_PICTURE_MODULE_DIR "/" QUINTARO_PICTURE_MODULE;
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
