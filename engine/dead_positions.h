@@ -108,14 +108,14 @@ struct WholeDeadKey {
     template <int N>
     [[gnu::always_inline]] static WholeDeadKey Of(const Bits<N>& occ, bool wide) {
         if constexpr (N == 1) {
-            return {occ.w[0], 0, occ.w[0] * 0x9E3779B97F4A7C15ull, false};
+            return {occ.w[0], 0, HashPosition(occ.w[0], 0), false};
         } else {
             if (wide) return {occ.w[0], occ.w[N - 1] ^ Mix(occ.w[0]), HashPosition(occ.w[0], occ.w[N - 1]), true};
             // a full board has no first free square; its key is never used,
             // but must be a key all the same
             const int f = occ.LowestClear() & 127;
             const uint64_t key = (occ.At(f) >> 1 & ((uint64_t{1} << 57) - 1)) | static_cast<uint64_t>(f) << 57;
-            return {key, 0, key * 0x9E3779B97F4A7C15ull, false};
+            return {key, 0, HashPosition(key, 0), false};
         }
     }
 };

@@ -97,12 +97,13 @@ TEST_F(WholeBoardChecks, ADownwardDeadEndIsCoverableExactlyWhenAPlacementCoversI
     }
 }
 
-// The key of a position in the table of dead positions must tell apart any
-// two positions that differ in a square a piece can have taken: every cell
+// An entry of the table of dead positions must not match a position that
+// differs from the one marked in a square a piece can have taken: every cell
 // before the first free one f is taken, the cells from f + 4 * stride on are
 // as the board left them, and any cell between may be either. For every
-// stride a two-word picture takes, each such cell is turned over in turn.
-TEST(WholeDeadKeys, TellApartPositionsThatDifferInAnySquareAPieceReaches) {
+// stride a two-word picture takes, each such cell is turned over in turn; the
+// entry is one word or two, as the walk would use it.
+TEST(WholeDeadKeys, AnEntryMatchesNoPositionDifferingInASquareAPieceReaches) {
     Random random(16);
     for (int stride = 4; stride <= 30; ++stride) {
         SCOPED_TRACE("stride " + std::to_string(stride));
@@ -112,12 +113,13 @@ TEST(WholeDeadKeys, TellApartPositionsThatDifferInAnySquareAPieceReaches) {
             Bits<2> occ{};
             for (int c = 0; c < 128; ++c)
                 if (c < f || (c > f && random.Percent(50))) occ.Set(c);
-            const WholeDeadKey key = WholeDeadKey::Of(occ, wide);
+            uint64_t entry[2] = {};
+            WholeDeadPositions::MarkDead(entry, WholeDeadKey::Of(occ, wide));
+            ASSERT_TRUE(WholeDeadPositions::IsDead(entry, WholeDeadKey::Of(occ, wide)));
             for (int c = f + 1; c < f + 4 * stride && c < 128; ++c) {
                 Bits<2> other = occ;
                 other.Toggle(Bits<2>::Single(c));
-                const WholeDeadKey changed = WholeDeadKey::Of(other, wide);
-                EXPECT_TRUE(changed.Low != key.Low || changed.High != key.High) << "cell f + " << c - f;
+                EXPECT_FALSE(WholeDeadPositions::IsDead(entry, WholeDeadKey::Of(other, wide))) << "cell f + " << c - f;
             }
         }
     }
