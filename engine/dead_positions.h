@@ -99,14 +99,19 @@ struct WholeDeadKey {
     static bool Compact(int stride) {
         return N == 1 || 4 * stride - 1 <= 57;
     }
+    // The cells after the first free square that a compact key holds (see
+    // Of), as a mask.
+    static uint64_t Reach(int stride) {
+        return 4 * stride - 1 >= 64 ? ~uint64_t{0} : (uint64_t{1} << (4 * stride - 1)) - 1;
+    }
     // The key of the position `occ`, all of whose cells before the first
     // free one are taken. Below the first free square f every cell is taken,
     // and no piece reaches more than four rows past its first square, which
     // lies before f: the cells from f + 4 * stride on are as the board left
-    // them. So f (7 bits) and the 4 * stride - 1 cells after it tell the
-    // taken squares.
+    // them. So f (7 bits) and the 4 * stride - 1 cells after it (`reach`)
+    // tell the taken squares.
     template <int N>
-    [[gnu::always_inline]] static WholeDeadKey Of(const Bits<N>& occ, bool wide) {
+    [[gnu::always_inline]] static WholeDeadKey Of(const Bits<N>& occ, bool wide, uint64_t reach) {
         if constexpr (N == 1) {
             return {occ.w[0], 0, HashPosition(occ.w[0], 0), false};
         } else {
@@ -114,9 +119,14 @@ struct WholeDeadKey {
             // a full board has no first free square; its key is never used,
             // but must be a key all the same
             const int f = occ.LowestClear() & 127;
-            const uint64_t key = (occ.At(f) >> 1 & ((uint64_t{1} << 57) - 1)) | static_cast<uint64_t>(f) << 57;
-            return {key, 0, HashPosition(key, 0), false};
+            return Compacted(occ.At(f), f, reach);
         }
+    }
+    // The same from `cells`, the cells from f on, of which the 4 * stride
+    // after f must be the board's.
+    [[gnu::always_inline]] static WholeDeadKey Compacted(uint64_t cells, int f, uint64_t reach) {
+        const uint64_t key = (cells >> 1 & reach) | static_cast<uint64_t>(f) << 57;
+        return {key, 0, HashPosition(key, 0), false};
     }
 };
 

@@ -65,7 +65,8 @@ void ListParts(const SlotTable& s, const WholeBoard<N>& b, Bits<N> occ, uint64_t
         const int i = std::countr_zero(candidates);
         const int p = s.SlotPiece[i];
         occ.Toggle(b.Place[k][i]);
-        if (!Prune || b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[p], pieces & ~(1u << p), witness)) {
+        if (!Prune ||
+            b.StaysCoverable(occ, occ.At(k), k, i, available & ~s.PieceSlots[p], pieces & ~(1u << p), witness)) {
             ++placements;
             ++path.Depth;
             path.Slots[path.Depth] = static_cast<int8_t>(i);

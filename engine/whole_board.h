@@ -108,21 +108,32 @@ struct WholeBoard {
 
     // The lookup index for the anchor k. Needs 4 <= Stride, and Stride <= 60
     // so that both rows lie within one 64-bit read.
-    [[gnu::always_inline]] int NearIndex(const Bits<N>& occ, int k) const {
-        const uint64_t x = occ.At(k);
-        return static_cast<int>((x >> 1 & 15) | (x >> (Stride - 3) & 127) << 4);
-    }
+    [[gnu::always_inline]] int NearIndex(const Bits<N>& occ, int k) const { return NearIndexOf(occ.At(k)); }
     // Needs Stride <= 30, so that the three rows lie within one read.
     [[gnu::always_inline]] int FarIndex(const Bits<N>& occ, int k) const {
         const int first = k + 2 * Stride - 2;
-        const uint64_t x = first < Cells ? occ.At(first) : 0;
+        return FarIndexOf(first < Cells ? occ.At(first) : 0);
+    }
+    // The same from the cells from the anchor on (occ.At(k)), and from those
+    // from two rows below it, two columns left (occ.At(k + 2 * Stride - 2)).
+    [[gnu::always_inline]] int NearIndexOf(uint64_t x) const {
+        return static_cast<int>((x >> 1 & 15) | (x >> (Stride - 3) & 127) << 4);
+    }
+    [[gnu::always_inline]] int FarIndexOf(uint64_t x) const {
         return static_cast<int>((x & 31) | (x >> (Stride + 1) & 7) << 5 | (x >> (2 * Stride + 2) & 1) << 8);
     }
+    // Whether both lookups of a cell j cells on from k can be read from the
+    // word of cells from k: the far one reaches 4 * Stride cells on.
+    [[gnu::always_inline]] bool LookupsWithin(int j) const { return j + 4 * Stride <= 63; }
 
     // The slots among `available` whose placement with its anchor at `k`,
     // the first free square, fits the free squares of `occ`.
     [[gnu::always_inline]] uint64_t Candidates(const Bits<N>& occ, int k, uint64_t available) const {
         return Fits[k] & available & NearFree[NearIndex(occ, k)] & FarFree[FarIndex(occ, k)];
+    }
+    // The same from `near`, the cells from k on, where LookupsWithin(0).
+    [[gnu::always_inline]] uint64_t CandidatesNear(uint64_t near, int k, uint64_t available) const {
+        return Fits[k] & available & NearFree[NearIndexOf(near)] & FarFree[FarIndexOf(near >> (2 * Stride - 2))];
     }
 
     // With the grid's board in width x height; false when the grid holds a
@@ -144,7 +155,12 @@ struct WholeBoard {
     // rectangle), below a piece just placed. Searched for in lists of covers,
     // as the others are, it made the whole search about a fifth slower.
     [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots) const {
-        if (Fits[c] & slots & FitsAnywhere[NearIndex(occ, c)] & FarFree[FarIndex(occ, c)]) return true;
+        return DownLegCoverable(occ, c, slots, FitsAnywhere[NearIndex(occ, c)] & FarFree[FarIndex(occ, c)]);
+    }
+    // The same, with the slots whose squares are free at c's lookups (`free`)
+    // found already.
+    [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots, uint64_t free) const {
+        if (Fits[c] & slots & free) return true;
         for (int e = 0; e < DownLegCount; ++e) {
             const int a = c - DownLegs[e].Offset;
             if (a < 0) continue;
@@ -199,10 +215,11 @@ struct WholeBoard {
     // placement of a piece left that fits.
     // Inlined into the walk, its one caller: the word-sized check is the
     // walk's inner loop. The check on the whole board is rare and stays out.
-    [[gnu::always_inline]] bool StaysCoverable(const Bits<N>& occ, int k, int i, uint64_t others, uint32_t pieces,
-                                               Witnesses& witness) const {
+    // `near`: occ.At(k), the cells from the anchor on.
+    [[gnu::always_inline]] bool StaysCoverable(const Bits<N>& occ, uint64_t near, int k, int i, uint64_t others,
+                                               uint32_t pieces, Witnesses& witness) const {
         if (!(RingBeyond[k] >> i & 1)) {
-            const uint64_t free = ~occ.At(k) & BoardNear[k];
+            const uint64_t free = ~near & BoardNear[k];
             const uint64_t edge = Edge[k];
             const int stride = Stride;
             uint64_t seeds = RingNear[k][i] & free;
@@ -213,8 +230,15 @@ struct WholeBoard {
             // the cheap ones first: a square with no free neighbour, then
             // those whose one free neighbour is below
             if (dead & ~(right | left | down | up)) return false;
-            for (uint64_t d = dead & down; d != 0; d &= d - 1)
-                if (!DownLegCoverable(occ, k + std::countr_zero(d), others)) return false;
+            for (uint64_t d = dead & down; d != 0; d &= d - 1) {
+                const int j = std::countr_zero(d);
+                // the lookups of the square mostly lie in the word already
+                const uint64_t fits =
+                    LookupsWithin(j)
+                        ? FitsAnywhere[NearIndexOf(near >> j)] & FarFree[FarIndexOf(near >> (j + 2 * stride - 2))]
+                        : FitsAnywhere[NearIndex(occ, k + j)] & FarFree[FarIndex(occ, k + j)];
+                if (!DownLegCoverable(occ, k + j, others, fits)) return false;
+            }
             for (uint64_t d = dead & ~down; d != 0; d &= d - 1) {
                 const int j = std::countr_zero(d);
                 const uint64_t bit = uint64_t{1} << j;

@@ -102,12 +102,29 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         Depth = base = start->Depth;
     }
 
+    // On most boards one word, the 64 cells from the anchor on, holds every
+    // square of a piece placed there and the cells its lookups read. The
+    // walk then keeps that word (`near`, occ.At(k)) beside the picture: a
+    // placement is one XOR on it, and the lookups, the checks and the key of
+    // the position a placement leads to read it instead of shifting the
+    // picture's words (on a board of two words, a 128-bit shift each).
+    const bool wide = !WholeDeadKey::Compact<N>(b.Stride);
+    const bool nearWord = !wide && b.LookupsWithin(0);
+    uint64_t near = 0;
+    uint64_t nearStack[PieceCount + 1] = {};  // `near` at each depth's anchor, before its piece went on
+    // The key of a position holds the 4 * stride - 1 cells after its first
+    // free square, so it can be read from the word where that square lies
+    // this close to the anchor; the square is then known for the next step
+    // too (nextK, else -2).
+    const uint64_t reach = WholeDeadKey::Reach(b.Stride);
+    const int keyWithin = 64 - 4 * b.Stride;
+    int nextK = -2;
+
     // The table entry of the position the last placement led to, found when
     // its line was fetched ahead, and its key; null where no placement led
     // to it. And the entry and key of the position at each depth, where it is
     // marked dead when all its slots have been tried in vain.
     using Entry = WholeDeadPositions::Entry;
-    const bool wide = !WholeDeadKey::Compact<N>(b.Stride);
     Entry* ahead = nullptr;
     WholeDeadKey aheadKey{};
     Entry* entryStack[PieceCount + 1] = {};
@@ -126,13 +143,13 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     // the pieces off the board, unless the position is known to be dead.
     auto firstCandidates = [&](int k) -> uint64_t {
         if (Remember && Depth > 0 && Depth <= rememberTo) {
-            const WholeDeadKey key = ahead != nullptr ? aheadKey : WholeDeadKey::Of(occ, wide);
+            const WholeDeadKey key = ahead != nullptr ? aheadKey : WholeDeadKey::Of(occ, wide, reach);
             Entry* entry = ahead != nullptr ? ahead : entryOf(Depth, key, pieces);
             entryStack[Depth] = entry;
             keyStack[Depth] = key;
             if (WholeDeadPositions::IsDead(entry, key)) return 0;
         }
-        return b.Candidates(occ, k, available);
+        return nearWord ? b.CandidatesNear(near, k, available) : b.Candidates(occ, k, available);
     };
     // The first slot among `candidates` whose placement at `k` fits and keeps
     // the rules of a pruned walk, taken into `occ`; -1 if none. The slots
@@ -142,21 +159,30 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         for (; candidates != 0; candidates &= candidates - 1) {
             const int i = std::countr_zero(candidates);
             occ.Toggle(place[i]);
+            const uint64_t after = nearWord ? near ^ b.ShapeNear[i] : occ.At(k);
             const uint32_t left = pieces & ~(1u << s.SlotPiece[i]);
+            int f = -2;
             if constexpr (Remember) {
                 // The position this placement leads to is looked up in the
                 // table first thing after it; the check below takes long
                 // enough to bring its entry into the cache meanwhile.
-                aheadKey = WholeDeadKey::Of(occ, wide);
+                const int ahead0 = std::countr_zero(~after);
+                if (nearWord && N > 1 && ahead0 <= keyWithin && k + ahead0 < b.Cells) {
+                    f = k + ahead0;
+                    aheadKey = WholeDeadKey::Compacted(after >> ahead0, f, reach);
+                } else {
+                    aheadKey = WholeDeadKey::Of(occ, wide, reach);
+                }
                 ahead = entryOf(Depth + 1, aheadKey, left);
                 __builtin_prefetch(ahead);
             }
             if constexpr (Prune) {
-                if (!b.StaysCoverable(occ, k, i, available & ~s.PieceSlots[s.SlotPiece[i]], left, witness)) {
+                if (!b.StaysCoverable(occ, after, k, i, available & ~s.PieceSlots[s.SlotPiece[i]], left, witness)) {
                     occ.Toggle(place[i]);
                     continue;
                 }
             }
+            nextK = f;
             candidates &= candidates - 1;
             return i;
         }
@@ -173,8 +199,12 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         if (fresh) {
             // Every cell before the first free one is taken, so a placement
             // there is the first square of its piece.
-            k = occ.LowestClear();
-            if (k >= 0) candidates = firstCandidates(k);
+            k = nextK != -2 ? nextK : occ.LowestClear();
+            nextK = -2;
+            if (k >= 0) {
+                near = occ.At(k);
+                candidates = firstCandidates(k);
+            }
         }
         int slot = -1;
         if (k < 0) {
@@ -205,6 +235,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             slotStack[Depth] = static_cast<int8_t>(slot);
             cellStack[Depth] = static_cast<int16_t>(k);
             candidateStack[Depth] = candidates;
+            nearStack[Depth] = near;
             fresh = true;
             // a walk in a thread of its own counts for itself and shows nothing
             if (Collect && kept->Cancel != nullptr)
@@ -226,6 +257,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             // the trial at this anchor resumes with the next orientation
             k = cellStack[Depth];
             candidates = candidateStack[Depth];
+            near = nearStack[Depth];
             fresh = false;
             --Depth;
             if constexpr (Collect) {
@@ -368,7 +400,7 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
                 const uint64_t others = available & ~s.PieceSlots[s.SlotPiece[i]];
                 occ.Toggle(b.Place[k][i]);
                 // one of the `choices` so far, each with the same chance
-                if (b.StaysCoverable(occ, k, i, others, pieces & ~(1u << s.SlotPiece[i]), witness) &&
+                if (b.StaysCoverable(occ, occ.At(k), k, i, others, pieces & ~(1u << s.SlotPiece[i]), witness) &&
                     random() % static_cast<uint64_t>(++choices) == 0)
                     chosen = i;
                 occ.Toggle(b.Place[k][i]);

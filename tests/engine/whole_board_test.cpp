@@ -108,18 +108,20 @@ TEST(WholeDeadKeys, AnEntryMatchesNoPositionDifferingInASquareAPieceReaches) {
     for (int stride = 4; stride <= 30; ++stride) {
         SCOPED_TRACE("stride " + std::to_string(stride));
         const bool wide = !WholeDeadKey::Compact<2>(stride);
+        const uint64_t reach = WholeDeadKey::Reach(stride);
         for (int trial = 0; trial < 20; ++trial) {
             const int f = random.Between(1, 120);
             Bits<2> occ{};
             for (int c = 0; c < 128; ++c)
                 if (c < f || (c > f && random.Percent(50))) occ.Set(c);
             uint64_t entry[2] = {};
-            WholeDeadPositions::MarkDead(entry, WholeDeadKey::Of(occ, wide));
-            ASSERT_TRUE(WholeDeadPositions::IsDead(entry, WholeDeadKey::Of(occ, wide)));
+            WholeDeadPositions::MarkDead(entry, WholeDeadKey::Of(occ, wide, reach));
+            ASSERT_TRUE(WholeDeadPositions::IsDead(entry, WholeDeadKey::Of(occ, wide, reach)));
             for (int c = f + 1; c < f + 4 * stride && c < 128; ++c) {
                 Bits<2> other = occ;
                 other.Toggle(Bits<2>::Single(c));
-                EXPECT_FALSE(WholeDeadPositions::IsDead(entry, WholeDeadKey::Of(other, wide))) << "cell f + " << c - f;
+                EXPECT_FALSE(WholeDeadPositions::IsDead(entry, WholeDeadKey::Of(other, wide, reach)))
+                    << "cell f + " << c - f;
             }
         }
     }
