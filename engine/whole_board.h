@@ -233,8 +233,9 @@ struct WholeBoard {
             for (uint64_t d = dead & down; d != 0; d &= d - 1) {
                 const int j = std::countr_zero(d);
                 // the lookups of the square mostly lie in the word already
+                // (on a board of one word, reading the picture is as quick)
                 const uint64_t fits =
-                    LookupsWithin(j)
+                    N > 1 && LookupsWithin(j)
                         ? FitsAnywhere[NearIndexOf(near >> j)] & FarFree[FarIndexOf(near >> (j + 2 * stride - 2))]
                         : FitsAnywhere[NearIndex(occ, k + j)] & FarFree[FarIndex(occ, k + j)];
                 if (!DownLegCoverable(occ, k + j, others, fits)) return false;

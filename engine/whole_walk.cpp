@@ -107,9 +107,10 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     // walk then keeps that word (`near`, occ.At(k)) beside the picture: a
     // placement is one XOR on it, and the lookups, the checks and the key of
     // the position a placement leads to read it instead of shifting the
-    // picture's words (on a board of two words, a 128-bit shift each).
+    // picture's words (on a board of two words, a 128-bit shift each). A
+    // board of one word is its own such word, and keeps none.
     const bool wide = !WholeDeadKey::Compact<N>(b.Stride);
-    const bool nearWord = !wide && b.LookupsWithin(0);
+    const bool nearWord = N > 1 && !wide && b.LookupsWithin(0);
     uint64_t near = 0;
     uint64_t nearStack[PieceCount + 1] = {};  // `near` at each depth's anchor, before its piece went on
     // The key of a position holds the 4 * stride - 1 cells after its first
@@ -167,7 +168,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
                 // table first thing after it; the check below takes long
                 // enough to bring its entry into the cache meanwhile.
                 const int ahead0 = std::countr_zero(~after);
-                if (nearWord && N > 1 && ahead0 <= keyWithin && k + ahead0 < b.Cells) {
+                if (nearWord && ahead0 <= keyWithin && k + ahead0 < b.Cells) {
                     f = k + ahead0;
                     aheadKey = WholeDeadKey::Compacted(after >> ahead0, f, reach);
                 } else {
@@ -199,12 +200,14 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         if (fresh) {
             // Every cell before the first free one is taken, so a placement
             // there is the first square of its piece.
-            k = nextK != -2 ? nextK : occ.LowestClear();
-            nextK = -2;
-            if (k >= 0) {
-                near = occ.At(k);
-                candidates = firstCandidates(k);
+            if constexpr (N > 1) {
+                k = nextK != -2 ? nextK : occ.LowestClear();
+                nextK = -2;
+                if (k >= 0) near = occ.At(k);
+            } else {
+                k = occ.LowestClear();
             }
+            if (k >= 0) candidates = firstCandidates(k);
         }
         int slot = -1;
         if (k < 0) {
@@ -235,7 +238,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             slotStack[Depth] = static_cast<int8_t>(slot);
             cellStack[Depth] = static_cast<int16_t>(k);
             candidateStack[Depth] = candidates;
-            nearStack[Depth] = near;
+            if constexpr (N > 1) nearStack[Depth] = near;
             fresh = true;
             // a walk in a thread of its own counts for itself and shows nothing
             if (Collect && kept->Cancel != nullptr)
@@ -257,7 +260,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             // the trial at this anchor resumes with the next orientation
             k = cellStack[Depth];
             candidates = candidateStack[Depth];
-            near = nearStack[Depth];
+            if constexpr (N > 1) near = nearStack[Depth];
             fresh = false;
             --Depth;
             if constexpr (Collect) {
