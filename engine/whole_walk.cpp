@@ -154,7 +154,8 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     };
     // The first slot among `candidates` whose placement at `k` fits and keeps
     // the rules of a pruned walk, taken into `occ`; -1 if none. The slots
-    // after it stay in `candidates`.
+    // after it stay in `candidates`, and the first free square it leaves in
+    // nextK where its key told it.
     auto tryCandidates = [&](int k, uint64_t& candidates) -> int {
         const Bits<N>* place = b.Place[k];
         for (; candidates != 0; candidates &= candidates - 1) {
