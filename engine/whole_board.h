@@ -157,10 +157,10 @@ struct WholeBoard {
     [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots) const {
         return DownLegCoverable(occ, c, slots, FitsAnywhere[NearIndex(occ, c)] & FarFree[FarIndex(occ, c)]);
     }
-    // The same, with the slots whose squares are free at c's lookups (`free`)
-    // found already.
-    [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots, uint64_t free) const {
-        if (Fits[c] & slots & free) return true;
+    // The same, with the slots whose squares are free at c's lookups
+    // (`fitting`) found already.
+    [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots, uint64_t fitting) const {
+        if (Fits[c] & slots & fitting) return true;
         for (int e = 0; e < DownLegCount; ++e) {
             const int a = c - DownLegs[e].Offset;
             if (a < 0) continue;
