@@ -51,28 +51,25 @@ constexpr auto EventInterval = std::chrono::milliseconds(20);
 // Lists the parts below `path`, `depth` pieces deep (fewer where the board
 // is full sooner), counting the placements made to find them.
 template <int N, bool Prune>
-void ListParts(const SlotTable& s, const WholeBoard<N>& b, Bits<N> occ, uint64_t available, uint32_t pieces, int depth,
-               SubTree& path, std::vector<SubTree>& parts, int64_t& placements) {
+void ListParts(const SlotTable& s, const WholeBoard<N>& b, Bits<N> occ, uint64_t available, int depth, SubTree& path,
+               std::vector<SubTree>& parts, int64_t& placements) {
     const int k = occ.LowestClear();
     if (k < 0 || path.Depth == depth) {
         parts.push_back(path);
         return;
     }
     // the candidates and the checks of the walk, in the same order
-    Witnesses witness;
     uint64_t candidates = b.Candidates(occ, k, available);
     for (; candidates != 0; candidates &= candidates - 1) {
         const int i = std::countr_zero(candidates);
         const int p = s.SlotPiece[i];
         occ.Toggle(b.Place[k][i]);
-        if (!Prune ||
-            b.StaysCoverable(occ, occ.At(k), k, i, available & ~s.PieceSlots[p], pieces & ~(1u << p), witness)) {
+        if (!Prune || b.StaysCoverable(occ, occ.At(k), k, i, available & ~s.PieceSlots[p])) {
             ++placements;
             ++path.Depth;
             path.Slots[path.Depth] = static_cast<int8_t>(i);
             path.Cells[path.Depth] = static_cast<int16_t>(k);
-            ListParts<N, Prune>(s, b, occ, available & ~s.PieceSlots[p], pieces & ~(1u << p), depth, path, parts,
-                                placements);
+            ListParts<N, Prune>(s, b, occ, available & ~s.PieceSlots[p], depth, path, parts, placements);
             --path.Depth;
         }
         occ.Toggle(b.Place[k][i]);
@@ -193,18 +190,15 @@ template <int N>
 void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int jobs, KeptTilings* all) {
     Split split;
     uint64_t available = s.AllSlots();
-    uint32_t pieces = 0;
-    for (int p = 1; p <= PieceCount; ++p)
-        if (s.PieceSlots[p] != 0) pieces |= 1u << p;
     int64_t placements = 0;
     for (int depth = 1; depth <= MaxSplitDepth; ++depth) {
         split.Parts.clear();
         placements = 0;
         SubTree path;
         if (prune)
-            ListParts<N, true>(s, b, b.Occ, available, pieces, depth, path, split.Parts, placements);
+            ListParts<N, true>(s, b, b.Occ, available, depth, path, split.Parts, placements);
         else
-            ListParts<N, false>(s, b, b.Occ, available, pieces, depth, path, split.Parts, placements);
+            ListParts<N, false>(s, b, b.Occ, available, depth, path, split.Parts, placements);
         if (split.Parts.size() >= PartsPerThread * static_cast<size_t>(jobs)) break;
     }
     PlacementCount += placements;

@@ -479,9 +479,9 @@ namespace {
  * leaves piece 10 only some of its orientations. Any other piece with eight
  * orientations, left one of each set of orientations the symmetries map
  * onto one another, finds one tiling of each class as well, and piece 6
- * mostly in fewer steps: the 8 x 8 board without corners takes 1.46 million
- * placements against 2.10 million, the 8 x 8 with a hole in the middle
- * 134,000 against 174,000. Each tiling so found stands for its images under
+ * mostly in fewer steps: the 8 x 8 board without corners takes 1.73 million
+ * placements against 2.54 million, the 8 x 8 with a hole in the middle
+ * 157,000 against 216,000. Each tiling so found stands for its images under
  * the symmetries; those with piece 10 in an orientation the analysis allows
  * (every one, where all tilings are listed unreduced) are the tilings the
  * search on the board itself lists, and are kept, to be sorted into its
@@ -560,12 +560,11 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     // one thread finds them on the board as it is, in their order. Any other
     // (in several threads, whose parts' tilings are merged anyway, or for a
     // host that only keeps them) searches a symmetric board by classes: 6 x
-    // 10 then takes 804,000 placements instead of 880,000, the 8 x 8 board
-    // without corners 1.46 million instead of 2.10 million. So does a
+    // 10 then takes 925,000 placements instead of 1.04 million, the 8 x 8
+    // board without corners 1.73 million instead of 2.54 million. So does a
     // symmetric board whose every tiling is listed, laid down any way and for
-    // any host: each class found stands for all its tilings, 804,000
-    // placements instead of 2.06 million on 6 x 10, 1.46 million instead of
-    // 6.66 million on 8 x 8 without corners. (A reduced board laid down
+    // any host: each class found stands for all its tilings, 925,000
+    // placements instead of 2.37 million on 6 x 10. (A reduced board laid down
     // another way is not: there the classes by piece 10 are mostly as cheap,
     // the Staircase's far cheaper, and a stopped search reports the tilings
     // settled so far.)

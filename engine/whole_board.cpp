@@ -43,7 +43,6 @@ bool WholeBoard<N>::Prepare(const SlotTable& s, bool prune) {
     if (!PrepareShapes(s, dRow, dCol)) return false;
     PrepareLookups(s, dRow, dCol, prune);
     PreparePlacements(s, dRow, dCol, prune);
-    if (prune) BuildCoverLists(s);
     return true;
 }
 
@@ -199,63 +198,6 @@ bool WholeBoard<N>::LeavesPocketRight(int taken) {
         if (closed) return true;
     }
     return false;
-}
-
-template <int N>
-void WholeBoard<N>::BuildCoverLists(const SlotTable& s) {
-    int free = 0;
-    for (int k = 0; k < Cells; ++k) Rank[k] = static_cast<int8_t>(GridCell[k] >= 0 && free < MaxFree ? free++ : -1);
-    // Calls f(rank, direction, piece, anchor, mask) for every square of
-    // every placement that touches only one other square of its piece,
-    // latest anchor first: the search for a cover stops at the first
-    // placement that lies before the current anchor, see DeadEndCoverable.
-    auto forEachCover = [&](auto&& f) {
-        for (int a = Cells - 1; a >= 0; --a)
-            for (uint64_t sl = Fits[a]; sl != 0; sl &= sl - 1) {
-                const int i = std::countr_zero(sl);
-                const Bits<N>& m = Place[a][i];
-                for (int x = 0; x < N; ++x)
-                    for (uint64_t bits = m.w[x]; bits != 0; bits &= bits - 1) {
-                        const int c = x * 64 + std::countr_zero(bits);
-                        if (Rank[c] < 0) continue;
-                        int touched = 0, dir = -1;
-                        for (int e = 0; e < 4; ++e) {
-                            const int n = c + Step(e);
-                            if (n >= 0 && n < Cells && m.Test(n)) ++touched, dir = e;
-                        }
-                        // a square whose one free neighbour is below is
-                        // answered by DownLegCoverable
-                        if (touched == 1 && dir != 2) f(Rank[c], dir, s.SlotPiece[i], a, m);
-                    }
-            }
-    };
-    uint16_t count[MaxFree][4][PieceCount + 1] = {};
-    forEachCover([&](int r, int d, int p, int, const Bits<N>&) { ++count[r][d][p]; });
-    int covers = 0;
-    for (int r = 0; r < MaxFree; ++r)
-        for (int d = 0; d < 4; ++d) {
-            CoverPieces[r][d] = 0;
-            CoverBegin[r][d][0] = static_cast<uint16_t>(covers);
-            for (int p = 1; p <= PieceCount; ++p) {
-                CoverBegin[r][d][p] = static_cast<uint16_t>(covers);
-                covers = std::min(covers + count[r][d][p], MaxCover);
-                if (count[r][d][p] != 0) CoverPieces[r][d] |= 1u << p;
-            }
-            CoverBegin[r][d][PieceCount + 1] = static_cast<uint16_t>(covers);
-        }
-    uint16_t next[MaxFree][4][PieceCount + 1];
-    for (int r = 0; r < MaxFree; ++r)
-        for (int d = 0; d < 4; ++d)
-            for (int p = 1; p <= PieceCount; ++p) next[r][d][p] = CoverBegin[r][d][p];
-    forEachCover([&](int r, int d, int p, int a, const Bits<N>& m) {
-        const int j = next[r][d][p];
-        if (j >= CoverBegin[r][d][p + 1]) return;
-        next[r][d][p] = static_cast<uint16_t>(j + 1);
-        CoverPiece[j] = static_cast<int8_t>(p);
-        CoverLow[j] = static_cast<int16_t>(a);
-        Cover[j] = m;
-    });
-    if (covers == 0) CoverPiece[0] = 0;
 }
 
 template WholeBoard<1>& Board<1>();

@@ -29,38 +29,12 @@ constexpr int FarIndexBits = 9;
 // The largest board side the picture takes, in words.
 constexpr int MaxWholeWords = 4;
 
-// Free squares of a board that can still be covered: every one must be
-// covered by one of twelve pieces.
-constexpr int MaxFree = 5 * PieceCount;
-constexpr int MaxCover = MaxFree * MaxSlots * 5;
-
-// For each free square of the picture (by rank, see WholeBoard::Rank) and
-// direction, the cover of it found last (an index into WholeBoard::Cover):
-// the board changes a little per step, so it mostly still fits. Each walk
-// keeps its own, so that a picture is only read while it is searched, and
-// the threads of a split search can share one.
-struct Witnesses {
-    uint16_t Cover[MaxFree][4] = {};
-};
-
 template <int N>
 struct WholeBoard {
     static constexpr int Cells = 64 * N;
     int Stride = 0;
     Bits<N> Occ;
     int16_t GridCell[Cells];
-    int8_t Rank[Cells];  // pruned search: a free square's number in reading order, or -1
-    // Cover[CoverBegin[r][d][p] .. CoverBegin[r][d][p + 1]): the placements of
-    // piece p that cover the square of rank r and, of its four neighbours,
-    // only the one in direction d (right, left, down, up; the lists for down
-    // stay empty, see DownLegCoverable). A square whose only free neighbour
-    // lies in direction d can be covered by those alone. The one found last
-    // for each square and direction is kept by the walk (Witnesses).
-    uint16_t CoverBegin[MaxFree][4][PieceCount + 2];
-    Bits<N> Cover[MaxCover];
-    int8_t CoverPiece[MaxCover];
-    int16_t CoverLow[MaxCover];        // the placement's first cell; each list runs from the last first cell back
-    uint32_t CoverPieces[MaxFree][4];  // bit p: piece p has such placements
     // By cell: the slots whose placement with its anchor there lies on the
     // board's squares, and those placements.
     uint64_t Fits[Cells];
@@ -152,8 +126,9 @@ struct WholeBoard {
     // two to the left (DownLegs).
     //
     // This is by far the most common dead end (seven in ten on the 6 x 10
-    // rectangle), below a piece just placed. Searched for in lists of covers,
-    // as the others are, it made the whole search about a fifth slower.
+    // rectangle), below a piece just placed. Searched for among the
+    // placements that could cover it, it made the whole search about a fifth
+    // slower.
     [[gnu::always_inline]] bool DownLegCoverable(const Bits<N>& occ, int c, uint64_t slots) const {
         return DownLegCoverable(occ, c, slots, FitsAnywhere[NearIndex(occ, c)] & FarFree[FarIndex(occ, c)]);
     }
@@ -166,28 +141,6 @@ struct WholeBoard {
             if (a < 0) continue;
             for (uint64_t m = slots & DownLegs[e].Slots & Fits[a]; m != 0; m &= m - 1)
                 if (Place[a][std::countr_zero(m)].Disjoint(occ)) return true;
-        }
-        return false;
-    }
-
-    // The free square c has one free neighbour, in direction dir (right,
-    // left or up): whether some placement of a piece in `pieces` (bit p)
-    // that fits still covers it.
-    // Every cell before the anchor k is taken, so a placement whose first
-    // cell lies there cannot fit, nor can any after it in its list. The
-    // cover found is kept in `witness`, and tried first next time.
-    bool DeadEndCoverable(const Bits<N>& occ, int k, int c, int dir, uint32_t pieces, Witnesses& witness) const {
-        const int r = Rank[c];
-        if (r < 0) return true;
-        const int w = witness.Cover[r][dir];
-        if ((pieces >> CoverPiece[w] & 1) && Cover[w].Test(c) && Cover[w].Disjoint(occ)) return true;
-        for (pieces &= CoverPieces[r][dir]; pieces != 0; pieces &= pieces - 1) {
-            const int p = std::countr_zero(pieces);
-            for (int j = CoverBegin[r][dir][p], end = CoverBegin[r][dir][p + 1]; j < end && CoverLow[j] >= k; ++j)
-                if (Cover[j].Disjoint(occ)) {
-                    witness.Cover[r][dir] = static_cast<uint16_t>(j);
-                    return true;
-                }
         }
         return false;
     }
@@ -210,14 +163,17 @@ struct WholeBoard {
     // the cells whose neighbours lie past the word is the check made again
     // on the whole board.
     //
-    // Before that, every free square next to the piece that has become a dead
-    // end (one free neighbour, or none) must still be covered by some
-    // placement of a piece left that fits.
+    // Before that, a free square next to the piece that has no free
+    // neighbour left fails at once, and one whose only free neighbour is
+    // below must still be covered by some placement of a piece left that
+    // fits (DownLegCoverable, a few lookups). One whose only free neighbour
+    // lies another way is left to the flood: searching the placements that
+    // could still cover it saved too few positions to pay for itself, on
+    // every board measured.
     // Inlined into the walk, its one caller: the word-sized check is the
     // walk's inner loop. The check on the whole board is rare and stays out.
     // `near`: occ.At(k), the cells from the anchor on.
-    [[gnu::always_inline]] bool StaysCoverable(const Bits<N>& occ, uint64_t near, int k, int i, uint64_t others,
-                                               uint32_t pieces, Witnesses& witness) const {
+    [[gnu::always_inline]] bool StaysCoverable(const Bits<N>& occ, uint64_t near, int k, int i, uint64_t others) const {
         if (!(RingBeyond[k] >> i & 1)) {
             const uint64_t free = ~near & BoardNear[k];
             const uint64_t edge = Edge[k];
@@ -239,12 +195,6 @@ struct WholeBoard {
                         ? FitsAnywhere[NearIndexOf(near >> j)] & FarFree[FarIndexOf(near >> (j + 2 * stride - 2))]
                         : FitsAnywhere[NearIndex(occ, k + j)] & FarFree[FarIndex(occ, k + j)];
                 if (!DownLegCoverable(occ, k + j, others, fits)) return false;
-            }
-            for (uint64_t d = dead & ~down; d != 0; d &= d - 1) {
-                const int j = std::countr_zero(d);
-                const uint64_t bit = uint64_t{1} << j;
-                if (!DeadEndCoverable(occ, k, k + j, right & bit ? 0 : left & bit ? 1 : 3, pieces, witness))
-                    return false;
             }
             while (seeds != 0) {
                 uint64_t part = seeds & (~seeds + 1);
@@ -297,8 +247,6 @@ private:
     void PrepareLookups(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
     void PreparePlacements(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
     static bool LeavesPocketRight(int taken);
-    int Step(int d) const { return d == 0 ? 1 : d == 1 ? -1 : d == 2 ? Stride : -Stride; }
-    void BuildCoverLists(const SlotTable& s);
 };
 
 // The words of whole-board picture the board in the grid needs: 1 to

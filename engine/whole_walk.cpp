@@ -68,7 +68,6 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     const LiveBoard::Using using_(live, *this);
     const WholeBoard<N>& b = this->b;
     const SlotTable& s = this->s;
-    Witnesses witness;
     WholeDeadPositions* const dead = this->dead;
     ThreadDeadPositions* const own = this->own;
     int8_t* const slotStack = SlotStack;
@@ -179,7 +178,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
                 __builtin_prefetch(ahead);
             }
             if constexpr (Prune) {
-                if (!b.StaysCoverable(occ, after, k, i, available & ~s.PieceSlots[s.SlotPiece[i]], left, witness)) {
+                if (!b.StaysCoverable(occ, after, k, i, available & ~s.PieceSlots[s.SlotPiece[i]])) {
                     occ.Toggle(place[i]);
                     continue;
                 }
@@ -387,15 +386,10 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
         state ^= state << 17;
         return state;
     };
-    uint32_t allPieces = 0;
-    for (int p = 1; p <= PieceCount; ++p)
-        if (s.PieceSlots[p] != 0) allPieces |= 1u << p;
     double total = 0;
-    Witnesses witness;
     for (int probe = 0; probe < probes; ++probe) {
         Bits<N> occ = b.Occ;
         uint64_t available = s.AllSlots();
-        uint32_t pieces = allPieces;
         double weight = 1, nodes = 1;
         for (int k = occ.LowestClear(); k >= 0; k = occ.LowestClear()) {
             int choices = 0, chosen = -1;
@@ -404,8 +398,7 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
                 const uint64_t others = available & ~s.PieceSlots[s.SlotPiece[i]];
                 occ.Toggle(b.Place[k][i]);
                 // one of the `choices` so far, each with the same chance
-                if (b.StaysCoverable(occ, occ.At(k), k, i, others, pieces & ~(1u << s.SlotPiece[i]), witness) &&
-                    random() % static_cast<uint64_t>(++choices) == 0)
+                if (b.StaysCoverable(occ, occ.At(k), k, i, others) && random() % static_cast<uint64_t>(++choices) == 0)
                     chosen = i;
                 occ.Toggle(b.Place[k][i]);
             }
@@ -414,7 +407,6 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
             nodes += weight;
             occ.Toggle(b.Place[k][chosen]);
             available &= ~s.PieceSlots[s.SlotPiece[chosen]];
-            pieces &= ~(1u << s.SlotPiece[chosen]);
         }
         total += nodes;
     }
