@@ -170,8 +170,9 @@ struct WholeBoard {
     // lies another way is left to the flood: searching the placements that
     // could still cover it saved too few positions to pay for itself, on
     // every board measured.
-    // Inlined into the walk, its one caller: the word-sized check is the
-    // walk's inner loop. The check on the whole board is rare and stays out.
+    // Inlined into its callers (the walk, and the sampling and splitting that
+    // take the walk's steps): the word-sized check is the walk's inner loop.
+    // The check on the whole board is rare and stays out.
     // `near`: occ.At(k), the cells from the anchor on.
     [[gnu::always_inline]] bool StaysCoverable(const Bits<N>& occ, uint64_t near, int k, int i, uint64_t others) const {
         if (!(RingBeyond[k] >> i & 1)) {
