@@ -9,6 +9,15 @@
 // Times are medians over --runs runs; the modes of one board run one after
 // the other, so a busy machine slows them alike. The plain searches of the
 // drawn boards take minutes; leave them out with --mode.
+//
+// With --per-core the pruned search also runs on each core in turn, held
+// there. On a virtual machine the cores need not be equally fast (another
+// guest may share the physical core under one of them), and then the split
+// search cannot gain the number of cores over one thread: at best, with no
+// cost of its own, it takes 1 / (1 / t0 + 1 / t1 + ...) for the times t of
+// the cores. The table shows that time and the split's share of it.
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -93,12 +102,40 @@ double Median(std::vector<double> v) {
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+// The cores this process may run on, and holding the calling thread to one
+// of them or to all of them again.
+class Cores {
+public:
+    Cores() {
+        CPU_ZERO(&all_);
+        if (sched_getaffinity(0, sizeof all_, &all_) != 0) return;
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &all_)) list_.push_back(c);
+    }
+    const std::vector<int>& List() const { return list_; }
+    bool HoldTo(int core) const {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(core, &one);
+        return sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    // Threads started later inherit the mask of the thread that starts them.
+    void Free() const { sched_setaffinity(0, sizeof all_, &all_); }
+
+private:
+    cpu_set_t all_;
+    std::vector<int> list_;
+};
+
 const char* Usage =
     "usage: quintaro-bench [--runs N] [--jobs N] [--board TEXT]... [--mode baseline|exact|pruned|split]...\n"
+    "                      [--per-core]\n"
     "  --runs N      runs per board and mode; the table shows medians (default 1)\n"
     "  --jobs N      threads of the split search (default: one per core)\n"
     "  --board TEXT  only the boards whose name contains TEXT\n"
-    "  --mode M      only these ways of searching\n";
+    "  --mode M      only these ways of searching\n"
+    "  --per-core    also the pruned search held to each core in turn, the split\n"
+    "                search's best possible time on these cores, and its share of it\n";
 
 }  // namespace
 
@@ -108,12 +145,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> only;
     bool modeOn[ModeCount] = {};
     bool anyMode = false;
+    bool perCore = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--runs" && i + 1 < argc) {
             runs = std::max(1, std::atoi(argv[++i]));
         } else if (a == "--jobs" && i + 1 < argc) {
             jobs = std::max(1, std::atoi(argv[++i]));
+        } else if (a == "--per-core") {
+            perCore = true;
         } else if (a == "--board" && i + 1 < argc) {
             only.push_back(argv[++i]);
         } else if (a == "--mode" && i + 1 < argc) {
@@ -131,6 +171,11 @@ int main(int argc, char** argv) {
         }
     }
     if (!anyMode) std::fill(std::begin(modeOn), std::end(modeOn), true);
+    const Cores cores;
+    if (perCore && cores.List().empty()) {
+        std::fputs("quintaro-bench: cannot tell the cores this process may use\n", stderr);
+        return 2;
+    }
 
     InitPieces();
     std::vector<Board> boards;
@@ -150,8 +195,13 @@ int main(int argc, char** argv) {
     std::sort(drawn.begin(), drawn.end());
     for (const std::string& f : drawn) boards.push_back({f.substr(0, f.size() - 4), -1, f, false, false});
 
-    std::printf("%-26s %9s %12s %11s %10s %10s %10s %10s %8s %8s %8s\n", "board", "solutions", "placements",
-                "pruned pl.", "baseline s", "exact s", "pruned s", "split s", "base/ex", "base/pr", "pr/split");
+    std::printf("%-26s %9s %12s %11s %10s %10s %10s %10s %8s %8s %8s", "board", "solutions", "placements", "pruned pl.",
+                "baseline s", "exact s", "pruned s", "split s", "base/ex", "base/pr", "pr/split");
+    if (perCore) {
+        for (int c : cores.List()) std::printf(" %9s", ("core " + std::to_string(c)).c_str());
+        std::printf(" %10s %9s", "best split", "split/best");
+    }
+    std::printf("\n");
     double total[ModeCount] = {};
     bool complete[ModeCount] = {true, true, true, true};
     for (const Board& b : boards) {
@@ -159,8 +209,9 @@ int main(int argc, char** argv) {
                                           [&](const std::string& t) { return b.name.find(t) != std::string::npos; }))
             continue;
         std::vector<double> times[ModeCount];
+        std::vector<std::vector<double>> coreTimes(perCore ? cores.List().size() : 0);
         Count counts[ModeCount];
-        for (int run = 0; run < runs; ++run)
+        for (int run = 0; run < runs; ++run) {
             for (int m = 0; m < ModeCount; ++m) {
                 if (!modeOn[m]) continue;
                 Load(b);
@@ -170,6 +221,15 @@ int main(int argc, char** argv) {
                                           : EngineSolve(SearchMode::Pruned, m == Split ? jobs : 1);
                 times[m].push_back(std::chrono::duration<double>(Clock::now() - started).count());
             }
+            for (size_t c = 0; c < coreTimes.size(); ++c) {
+                if (!cores.HoldTo(cores.List()[c])) continue;
+                Load(b);
+                const auto started = Clock::now();
+                EngineSolve(SearchMode::Pruned);
+                coreTimes[c].push_back(std::chrono::duration<double>(Clock::now() - started).count());
+                cores.Free();
+            }
+        }
         double t[ModeCount];
         for (int m = 0; m < ModeCount; ++m) {
             t[m] = Median(times[m]);
@@ -190,12 +250,28 @@ int main(int argc, char** argv) {
             std::snprintf(s, sizeof s, "%.2f", t[over] / t[m]);
             return std::string(s);
         };
-        std::printf("%-26s %9lld %12s %11s %10s %10s %10s %10s %8s %8s %8s%s\n", b.name.c_str(),
+        std::printf("%-26s %9lld %12s %11s %10s %10s %10s %10s %8s %8s %8s", b.name.c_str(),
                     static_cast<long long>(counts[first].solutions),
                     modeOn[Baseline] || modeOn[Exact] ? std::to_string(plain.placements).c_str() : "-",
                     modeOn[Pruned] ? std::to_string(counts[Pruned].placements).c_str() : "-", secs(Baseline).c_str(),
                     secs(Exact).c_str(), secs(Pruned).c_str(), secs(Split).c_str(), ratio(Baseline, Exact).c_str(),
-                    ratio(Baseline, Pruned).c_str(), ratio(Pruned, Split).c_str(), agree ? "" : "  MISMATCH");
+                    ratio(Baseline, Pruned).c_str(), ratio(Pruned, Split).c_str());
+        if (perCore) {
+            // as fast as the cores together, if the split cost nothing
+            double rate = 0;
+            for (const std::vector<double>& ct : coreTimes) {
+                const double tc = Median(ct);
+                std::printf(" %9s", ct.empty() ? "-" : std::to_string(tc).substr(0, 7).c_str());
+                if (tc > 0) rate += 1 / tc;
+            }
+            const double best = rate > 0 ? 1 / rate : 0;
+            std::printf(" %10s", best > 0 ? std::to_string(best).substr(0, 7).c_str() : "-");
+            if (modeOn[Split] && best > 0 && t[Split] > 0)
+                std::printf(" %9.2f", t[Split] / best);
+            else
+                std::printf(" %9s", "-");
+        }
+        std::printf("%s\n", agree ? "" : "  MISMATCH");
         std::fflush(stdout);
     }
     if (only.empty()) {
