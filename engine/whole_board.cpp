@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 #include "large_pages.h"
 
@@ -64,6 +66,44 @@ bool WholeBoard<N>::PrepareShapes(const SlotTable& s, int dRow[][5], int dCol[][
             if (off >= 0 && off < 64) ShapeNear[i] |= uint64_t{1} << off;
         }
         if (!ok) Shape[i] = Bits<N>{};
+    }
+    // The squares around each orientation (AroundNear): those one step from
+    // it or diagonally next to it lie at the same places from the anchor
+    // wherever it lies on the board, or on a wall column.
+    for (int i = 0; i < s.SlotCount; ++i) {
+        auto inPiece = [&](int r, int c) {
+            for (int j = 0; j < 5; ++j)
+                if (dRow[i][j] == r && dCol[i][j] == c) return true;
+            return false;
+        };
+        uint64_t squares = 0;
+        for (int j = 0; j < 5; ++j)
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    const int r = dRow[i][j] + dr, c = dCol[i][j] + dc, off = r * Stride + c;
+                    if (!inPiece(r, c) && off >= 0 && off < 64) squares |= uint64_t{1} << off;
+                }
+        // linked breadth first into a forest
+        Around& a = AroundNear[i];
+        a = {squares, {}};
+        uint64_t seen = 0;
+        int queue[64];
+        for (uint64_t rest = squares; rest != 0; rest &= ~seen) {
+            int head = 0, tail = 0;
+            queue[tail++] = std::countr_zero(rest);
+            seen |= uint64_t{1} << queue[0];
+            while (head < tail) {
+                const int b = queue[head++];
+                // the neighbour, and which way its parent b lies from it
+                const std::pair<int, int> steps[4] = {{b - 1, 0}, {b + 1, 1}, {b - Stride, 2}, {b + Stride, 3}};
+                for (const auto& [n, way] : steps) {
+                    if (n < 0 || n >= 64 || !(squares >> n & 1) || (seen >> n & 1)) continue;
+                    seen |= uint64_t{1} << n;
+                    a.Parent[way] |= uint64_t{1} << n;
+                    queue[tail++] = n;
+                }
+            }
+        }
     }
     // The two lookups stand in for the fit test only if they see every
     // square; a pentomino's do, counted from its first square.

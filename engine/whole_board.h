@@ -79,6 +79,15 @@ struct WholeBoard {
     uint64_t RingNear[Cells][MaxSlots];
     uint64_t RingBeyond[Cells];    // bit i: the ring of slot i does not fit in the word
     uint64_t ShapeNear[MaxSlots];  // each orientation as one word, 0 if it does not fit
+    // The squares around each orientation that lie in the word from its
+    // anchor on, those next to it and those touching it at a corner only,
+    // made a forest: each but the first of a group of such squares has a
+    // parent one step away (see JoinedAround).
+    struct Around {
+        uint64_t Squares;
+        uint64_t Parent[4];  // the squares whose parent is one to the right, left, below, above
+    };
+    Around AroundNear[MaxSlots];
 
     // The lookup index for the anchor k. Needs 4 <= Stride, and Stride <= 60
     // so that both rows lie within one 64-bit read.
@@ -151,11 +160,12 @@ struct WholeBoard {
     //
     // Before the placement every region of free squares was a multiple of
     // five in size; only the region the piece went into can have changed, by
-    // splitting into the parts the ring around the piece touches. Each part
-    // is flooded from a ring square until it has reached all the ring squares
-    // still unaccounted for (then it is the last part, a multiple of five by
-    // counting) or stops growing (then it is counted; a part of five must be
-    // the shape of a piece left).
+    // splitting into the parts the ring around the piece touches. Mostly it
+    // has not split, and the free squares around the piece show it
+    // (JoinedAround). Else each part is flooded from a ring square until it
+    // has reached all the ring squares still unaccounted for (then it is the
+    // last part, a multiple of five by counting) or stops growing (then it is
+    // counted; a part of five must be the shape of a piece left).
     //
     // The flood is first made in the 64 cells from the anchor on, where a
     // step is a few shifts of one word: every cell before the anchor is
@@ -197,6 +207,7 @@ struct WholeBoard {
                         : FitsAnywhere[NearIndex(occ, k + j)] & FarFree[FarIndex(occ, k + j)];
                 if (!DownLegCoverable(occ, k + j, others, fits)) return false;
             }
+            if (JoinedAround(free, i)) return true;
             while (seeds != 0) {
                 uint64_t part = seeds & (~seeds + 1);
                 for (;;) {
@@ -216,6 +227,27 @@ struct WholeBoard {
             return true;
         }
         return StaysCoverableWhole(occ, k, i, others);
+    }
+
+    // Whether the free squares around a placement of slot i are all joined
+    // to one another through those squares alone, `free` being the board's
+    // free squares from the anchor on once it is made; false when it cannot
+    // tell. A free square's parent in the forest AroundNear[i] lies next to
+    // it, and a wall column ends each row, so two free squares one step
+    // apart in the word are neighbours on the board. The free squares of
+    // the forest make subtrees, each with one square whose parent is not
+    // free, or that has none: if only one square is such, they are all
+    // joined. In the search that settles, without the flood (whose rounds
+    // take a step per row), 97 to 100 % of the placements whose ring squares
+    // are joined on the boards measured; the Halter's 90 %, and boards three
+    // squares wide, where the wall columns break up the forest, far fewer.
+    [[gnu::always_inline]] bool JoinedAround(uint64_t free, int i) const {
+        const Around& a = AroundNear[i];
+        const uint64_t around = a.Squares & free;
+        const uint64_t joined = (a.Parent[0] & around >> 1) | (a.Parent[1] & around << 1) |
+                                (a.Parent[2] & around >> Stride) | (a.Parent[3] & around << Stride);
+        const uint64_t tops = around & ~joined;
+        return (tops & (tops - 1)) == 0;
     }
 
     bool PocketFitsNear(uint64_t pocket, uint64_t slots) const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <utility>
 
 #include "boards.h"
 #include "dead_positions.h"
@@ -93,6 +94,112 @@ TEST_F(WholeBoardChecks, ADownwardDeadEndIsCoverableExactlyWhenAPlacementCoversI
         }
         if (seen >= 0) {
             EXPECT_GT(seen, 1000);
+        }
+    }
+}
+
+// Random positions and a random placement that fits: whenever JoinedAround
+// says the free squares around the placement are joined, the free squares
+// next to it (in the word from its anchor on) must all lie in one group of
+// free squares there, found square by square in rows and columns. Returns
+// how often it said so and how often they were joined, {-1, -1} at the first
+// wrong answer.
+template <int N>
+std::pair<int, int> CompareJoinedAround(const SlotTable& slots, uint64_t seed) {
+    Random rnd(seed);
+    WholeBoard<N>& b = Board<N>();
+    EXPECT_TRUE(b.Prepare(slots, true));
+    const int s = b.Stride;
+    int said = 0, joined = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const int k = rnd.Below(WholeBoard<N>::Cells);
+        const uint64_t fits = b.Fits[k] & ~b.RingBeyond[k];
+        if (fits == 0) continue;
+        uint64_t pick = fits;
+        for (int n = rnd.Below(PopCount(fits)); n > 0; --n) pick &= pick - 1;
+        const int i = std::countr_zero(pick);
+        Bits<N> occ = b.Occ;
+        const int percent = rnd.Between(10, 60);
+        for (int c = 0; c < WholeBoard<N>::Cells; ++c)
+            if (b.GridCell[c] >= 0 && !b.Place[k][i].Test(c) && rnd.Percent(percent)) occ.Set(c);
+        occ.Toggle(b.Place[k][i]);
+        // the free squares from the anchor on, and those next to the piece
+        auto isFree = [&](int r, int c) {
+            const int x = r * s + c;
+            return c >= 0 && c < s - 1 && x >= k && x < k + 64 && x < WholeBoard<N>::Cells && b.GridCell[x] >= 0 &&
+                   !occ.Test(x);
+        };
+        const int steps[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+        uint64_t next = 0, group = 0;
+        for (int x = k; x < k + 64 && x < WholeBoard<N>::Cells; ++x) {
+            if (!b.Place[k][i].Test(x)) continue;
+            for (const auto& d : steps)
+                if (isFree(x / s + d[0], x % s + d[1])) next |= uint64_t{1} << ((x / s + d[0]) * s + x % s + d[1] - k);
+        }
+        if (next != 0) {
+            int todo[64], n = 0;
+            todo[n++] = std::countr_zero(next);
+            group = uint64_t{1} << todo[0];
+            while (n > 0) {
+                const int x = k + todo[--n];
+                for (const auto& d : steps) {
+                    const int r = x / s + d[0], c = x % s + d[1];
+                    if (!isFree(r, c) || (group >> (r * s + c - k) & 1)) continue;
+                    group |= uint64_t{1} << (r * s + c - k);
+                    todo[n++] = r * s + c - k;
+                }
+            }
+        }
+        const bool allJoined = (next & ~group) == 0;
+        const bool saysJoined = b.JoinedAround(~occ.At(k) & b.BoardNear[k], i);
+        said += saysJoined;
+        joined += allJoined;
+        EXPECT_TRUE(allJoined || !saysJoined) << "anchor " << k << ", slot " << i << ", trial " << trial;
+        if (saysJoined && !allJoined) return {-1, -1};
+    }
+    return {said, joined};
+}
+
+TEST_F(WholeBoardChecks, SquaresAroundAPieceAreSaidJoinedOnlyWhenTheyAre) {
+    // pictures of one and two words, a board of three columns (whose words
+    // hold squares around a piece on both wall columns), holes
+    struct Case {
+        const char* name;
+        std::initializer_list<const char*> rows;  // empty: the catalogue board `name`
+    };
+    const Case cases[] = {
+        {"6x10 rectangle", {}},
+        {"3x20 rectangle", {}},
+        {"House", {}},
+        {"holes",
+         {"XXXXXX..X", "X.......X", "X.X.X....", "X........", "X........", ".........", ".........", "......X..",
+          ".XXXXX..X"}},
+        {"small", {"......", "..X...", "....X.", ".X....", "......"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rows.size() == 0)
+            ASSERT_GE(LoadCatalogue(c.name), 0);
+        else
+            SetBoard(c.rows);
+        SlotTable slots;
+        slots.Prepare();
+        std::pair<int, int> counts;
+        switch (WholeBoardWords()) {
+            case 1:
+                counts = CompareJoinedAround<1>(slots, 3);
+                break;
+            case 2:
+                counts = CompareJoinedAround<2>(slots, 4);
+                break;
+            default:
+                FAIL() << "expected a picture of one or two words";
+        }
+        // It misses squares joined only further away: in these scattered
+        // positions a third to a half of the joined ones, in a search's very
+        // few. A forest that joins nothing would miss them all.
+        if (counts.first >= 0) {
+            EXPECT_GT(counts.first, counts.second / 3);
         }
     }
 }
