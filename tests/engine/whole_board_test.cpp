@@ -54,44 +54,41 @@ int CompareDownLegs(const SlotTable& slots, uint64_t seed) {
     return seen;
 }
 
-class WholeBoardChecks : public EngineWithView {};
-
-TEST_F(WholeBoardChecks, ADownwardDeadEndIsCoverableExactlyWhenAPlacementCoversIt) {
-    // Catalogue boards, where the symmetry leaves piece 10 some of its
-    // orientations, and drawn ones with holes and ragged edges, on pictures
-    // of one and two words.
+class WholeBoardChecks : public EngineWithView {
+protected:
     struct Case {
         const char* name;
         std::initializer_list<const char*> rows;  // empty: the catalogue board `name`
     };
-    const Case cases[] = {
-        {"6x10 rectangle", {}},
-        {"House", {}},
-        {"8x8 without corners", {}},
-        {"holes",
-         {"XXXXXX..X", "X.......X", "X.X.X....", "X........", "X........", ".........", ".........", "......X..",
-          ".XXXXX..X"}},
-        {"small", {"......", "..X...", "....X.", ".X....", "......"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    // Drawn boards with holes and ragged edges, on pictures of two words and
+    // of one.
+    static constexpr Case Holes = {"holes",
+                                   {"XXXXXX..X", "X.......X", "X.X.X....", "X........", "X........", ".........",
+                                    ".........", "......X..", ".XXXXX..X"}};
+    static constexpr Case Small = {"small", {"......", "..X...", "....X.", ".X....", "......"}};
+
+    // Puts the board in the grid and prepares its slots; the words of its
+    // picture.
+    static int Load(const Case& c, SlotTable& slots) {
         if (c.rows.size() == 0)
-            ASSERT_GE(LoadCatalogue(c.name), 0);
+            EXPECT_GE(LoadCatalogue(c.name), 0);
         else
             SetBoard(c.rows);
-        SlotTable slots;
         slots.Prepare();
-        int seen = 0;
-        switch (WholeBoardWords()) {
-            case 1:
-                seen = CompareDownLegs<1>(slots, 1);
-                break;
-            case 2:
-                seen = CompareDownLegs<2>(slots, 2);
-                break;
-            default:
-                FAIL() << "expected a picture of one or two words";
-        }
+        return WholeBoardWords();
+    }
+};
+
+TEST_F(WholeBoardChecks, ADownwardDeadEndIsCoverableExactlyWhenAPlacementCoversIt) {
+    // catalogue boards, where the symmetry leaves piece 10 some of its
+    // orientations, and drawn ones
+    for (const Case& c :
+         {Case{"6x10 rectangle", {}}, Case{"House", {}}, Case{"8x8 without corners", {}}, Holes, Small}) {
+        SCOPED_TRACE(c.name);
+        SlotTable slots;
+        const int words = Load(c, slots);
+        ASSERT_TRUE(words == 1 || words == 2) << "expected a picture of one or two words";
+        const int seen = words == 1 ? CompareDownLegs<1>(slots, 1) : CompareDownLegs<2>(slots, 2);
         if (seen >= 0) {
             EXPECT_GT(seen, 1000);
         }
@@ -161,40 +158,15 @@ std::pair<int, int> CompareJoinedAround(const SlotTable& slots, uint64_t seed) {
 }
 
 TEST_F(WholeBoardChecks, SquaresAroundAPieceAreSaidJoinedOnlyWhenTheyAre) {
-    // pictures of one and two words, a board of three columns (whose words
-    // hold squares around a piece on both wall columns), holes
-    struct Case {
-        const char* name;
-        std::initializer_list<const char*> rows;  // empty: the catalogue board `name`
-    };
-    const Case cases[] = {
-        {"6x10 rectangle", {}},
-        {"3x20 rectangle", {}},
-        {"House", {}},
-        {"holes",
-         {"XXXXXX..X", "X.......X", "X.X.X....", "X........", "X........", ".........", ".........", "......X..",
-          ".XXXXX..X"}},
-        {"small", {"......", "..X...", "....X.", ".X....", "......"}},
-    };
-    for (const Case& c : cases) {
+    // among them a board of three columns, whose words hold squares around
+    // a piece on both wall columns
+    for (const Case& c : {Case{"6x10 rectangle", {}}, Case{"3x20 rectangle", {}}, Case{"House", {}}, Holes, Small}) {
         SCOPED_TRACE(c.name);
-        if (c.rows.size() == 0)
-            ASSERT_GE(LoadCatalogue(c.name), 0);
-        else
-            SetBoard(c.rows);
         SlotTable slots;
-        slots.Prepare();
-        std::pair<int, int> counts;
-        switch (WholeBoardWords()) {
-            case 1:
-                counts = CompareJoinedAround<1>(slots, 3);
-                break;
-            case 2:
-                counts = CompareJoinedAround<2>(slots, 4);
-                break;
-            default:
-                FAIL() << "expected a picture of one or two words";
-        }
+        const int words = Load(c, slots);
+        ASSERT_TRUE(words == 1 || words == 2) << "expected a picture of one or two words";
+        const std::pair<int, int> counts =
+            words == 1 ? CompareJoinedAround<1>(slots, 3) : CompareJoinedAround<2>(slots, 4);
         // It misses squares joined only further away: in these scattered
         // positions a third to a half of the joined ones, in a search's very
         // few. A forest that joins nothing would miss them all.
