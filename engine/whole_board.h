@@ -231,16 +231,17 @@ struct WholeBoard {
 
     // Whether the free squares around a placement of slot i are all joined
     // to one another through those squares alone, `free` being the board's
-    // free squares from the anchor on once it is made; false when it cannot
-    // tell. A free square's parent in the forest AroundNear[i] lies next to
-    // it, and a wall column ends each row, so two free squares one step
-    // apart in the word are neighbours on the board. The free squares of
-    // the forest make subtrees, each with one square whose parent is not
-    // free, or that has none: if only one square is such, they are all
-    // joined. In the search that settles, without the flood (whose rounds
-    // take a step per row), 97 to 100 % of the placements whose ring squares
-    // are joined on the boards measured; the Halter's 90 %, and boards three
-    // squares wide, where the wall columns break up the forest, far fewer.
+    // free squares from the anchor on once it is made; false when they are
+    // not, or when it cannot tell. A free square's parent in the forest
+    // AroundNear[i] lies next to it, and a wall column ends each row, so two
+    // free squares one step apart in the word are neighbours on the board.
+    // The free squares of the forest make subtrees, each with one square
+    // whose parent is not free, or that has none: if only one square is
+    // such, they are all joined. In the search this settles 97 to 100 % of
+    // the placements whose ring squares are joined, on the boards measured,
+    // without the flood (whose rounds take a step per row); on the Halter
+    // 90 %, and on boards three squares wide, where the wall columns break
+    // up the forest, far fewer.
     [[gnu::always_inline]] bool JoinedAround(uint64_t free, int i) const {
         const Around& a = AroundNear[i];
         const uint64_t around = a.Squares & free;
