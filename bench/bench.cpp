@@ -127,6 +127,18 @@ private:
     std::vector<int> list_;
 };
 
+// A time in seconds as the table shows it, or "-" for none.
+std::string Seconds(double t, bool shown = true) { return shown ? std::to_string(t).substr(0, 7) : std::string("-"); }
+
+// Runs `solve` and adds its time to `times`.
+template <class Solve>
+Count Timed(std::vector<double>& times, Solve&& solve) {
+    const auto started = Clock::now();
+    const Count c = solve();
+    times.push_back(std::chrono::duration<double>(Clock::now() - started).count());
+    return c;
+}
+
 const char* Usage =
     "usage: quintaro-bench [--runs N] [--jobs N] [--board TEXT]... [--mode baseline|exact|pruned|split]...\n"
     "                      [--per-core]\n"
@@ -210,23 +222,22 @@ int main(int argc, char** argv) {
             continue;
         std::vector<double> times[ModeCount];
         std::vector<std::vector<double>> coreTimes(perCore ? cores.List().size() : 0);
+        std::vector<int64_t> coreSolutions;
         Count counts[ModeCount];
         for (int run = 0; run < runs; ++run) {
             for (int m = 0; m < ModeCount; ++m) {
                 if (!modeOn[m]) continue;
                 Load(b);
-                const auto started = Clock::now();
-                counts[m] = m == Baseline ? BaselineSolve()
-                            : m == Exact  ? EngineSolve(SearchMode::ExactSteps)
-                                          : EngineSolve(SearchMode::Pruned, m == Split ? jobs : 1);
-                times[m].push_back(std::chrono::duration<double>(Clock::now() - started).count());
+                counts[m] = Timed(times[m], [&] {
+                    return m == Baseline ? BaselineSolve()
+                           : m == Exact  ? EngineSolve(SearchMode::ExactSteps)
+                                         : EngineSolve(SearchMode::Pruned, m == Split ? jobs : 1);
+                });
             }
             for (size_t c = 0; c < coreTimes.size(); ++c) {
                 if (!cores.HoldTo(cores.List()[c])) continue;
                 Load(b);
-                const auto started = Clock::now();
-                EngineSolve(SearchMode::Pruned);
-                coreTimes[c].push_back(std::chrono::duration<double>(Clock::now() - started).count());
+                coreSolutions.push_back(Timed(coreTimes[c], [] { return EngineSolve(SearchMode::Pruned); }).solutions);
                 cores.Free();
             }
         }
@@ -241,9 +252,11 @@ int main(int argc, char** argv) {
         bool agree = true;
         for (int m = 0; m < ModeCount; ++m)
             if (modeOn[m] && counts[m].solutions != counts[first].solutions) agree = false;
+        for (const int64_t n : coreSolutions)
+            if (n != counts[first].solutions) agree = false;
         if (modeOn[Baseline] && modeOn[Exact] && counts[Baseline].placements != counts[Exact].placements) agree = false;
         const Count& plain = modeOn[Baseline] ? counts[Baseline] : counts[Exact];
-        auto secs = [&](int m) { return modeOn[m] ? std::to_string(t[m]).substr(0, 7) : std::string("-"); };
+        auto secs = [&](int m) { return Seconds(t[m], modeOn[m]); };
         auto ratio = [&](int over, int m) {
             if (!modeOn[over] || !modeOn[m] || t[m] <= 0) return std::string("-");
             char s[32];
@@ -261,11 +274,11 @@ int main(int argc, char** argv) {
             double rate = 0;
             for (const std::vector<double>& ct : coreTimes) {
                 const double tc = Median(ct);
-                std::printf(" %9s", ct.empty() ? "-" : std::to_string(tc).substr(0, 7).c_str());
+                std::printf(" %9s", Seconds(tc, !ct.empty()).c_str());
                 if (tc > 0) rate += 1 / tc;
             }
             const double best = rate > 0 ? 1 / rate : 0;
-            std::printf(" %10s", best > 0 ? std::to_string(best).substr(0, 7).c_str() : "-");
+            std::printf(" %10s", Seconds(best, best > 0).c_str());
             if (modeOn[Split] && best > 0 && t[Split] > 0)
                 std::printf(" %9.2f", t[Split] / best);
             else
@@ -276,8 +289,7 @@ int main(int argc, char** argv) {
     }
     if (only.empty()) {
         std::printf("%-26s %9s %12s %11s", "22 boards together", "", "", "");
-        for (int m = 0; m < ModeCount; ++m)
-            std::printf(" %10s", complete[m] ? std::to_string(total[m]).substr(0, 7).c_str() : "-");
+        for (int m = 0; m < ModeCount; ++m) std::printf(" %10s", Seconds(total[m], complete[m]).c_str());
         std::printf("\n");
     }
 
@@ -304,11 +316,8 @@ int main(int argc, char** argv) {
             AnalyseSymmetry();
             std::vector<double> times;
             Count c;
-            for (int run = 0; run < std::max(runs, 5); ++run) {
-                const auto started = Clock::now();
-                c = EngineSolve(SearchMode::Pruned);
-                times.push_back(std::chrono::duration<double>(Clock::now() - started).count());
-            }
+            for (int run = 0; run < std::max(runs, 5); ++run)
+                c = Timed(times, [] { return EngineSolve(SearchMode::Pruned); });
             std::printf("%-26s %9lld solutions %8lld placements %10.3f ms\n", name.c_str(),
                         static_cast<long long>(c.solutions), static_cast<long long>(c.placements),
                         1000 * Median(times));

@@ -45,6 +45,7 @@ bool WholeBoard<N>::Prepare(const SlotTable& s, bool prune) {
     if (!PrepareShapes(s, dRow, dCol)) return false;
     PrepareLookups(s, dRow, dCol, prune);
     PreparePlacements(s, dRow, dCol, prune);
+    if (prune) PrepareAround(s, dRow, dCol);
     return true;
 }
 
@@ -67,9 +68,22 @@ bool WholeBoard<N>::PrepareShapes(const SlotTable& s, int dRow[][5], int dCol[][
         }
         if (!ok) Shape[i] = Bits<N>{};
     }
-    // The squares around each orientation (AroundNear): those one step from
-    // it or diagonally next to it lie at the same places from the anchor
-    // wherever it lies on the board, or on a wall column.
+    // The two lookups stand in for the fit test only if they see every
+    // square; a pentomino's do, counted from its first square.
+    for (int i = 0; i < s.SlotCount; ++i)
+        for (int j = 1; j < 5; ++j) {
+            const int r = dRow[i][j], c = dCol[i][j];
+            const bool seen = r == 0 ? c >= 1 && c <= 4 : r >= 1 && r <= 4 && std::abs(c) <= 4 - r;
+            if (!seen) return false;
+        }
+    return true;
+}
+
+template <int N>
+void WholeBoard<N>::PrepareAround(const SlotTable& s, const int dRow[][5], const int dCol[][5]) {
+    // Those one step from an orientation or diagonally next to it lie at the
+    // same places from the anchor wherever it lies on the board, or on a wall
+    // column.
     for (int i = 0; i < s.SlotCount; ++i) {
         auto inPiece = [&](int r, int c) {
             for (int j = 0; j < 5; ++j)
@@ -105,15 +119,6 @@ bool WholeBoard<N>::PrepareShapes(const SlotTable& s, int dRow[][5], int dCol[][
             }
         }
     }
-    // The two lookups stand in for the fit test only if they see every
-    // square; a pentomino's do, counted from its first square.
-    for (int i = 0; i < s.SlotCount; ++i)
-        for (int j = 1; j < 5; ++j) {
-            const int r = dRow[i][j], c = dCol[i][j];
-            const bool seen = r == 0 ? c >= 1 && c <= 4 : r >= 1 && r <= 4 && std::abs(c) <= 4 - r;
-            if (!seen) return false;
-        }
-    return true;
 }
 
 template <int N>

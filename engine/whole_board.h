@@ -82,7 +82,7 @@ struct WholeBoard {
     // The squares around each orientation that lie in the word from its
     // anchor on, those next to it and those touching it at a corner only,
     // made a forest: each but the first of a group of such squares has a
-    // parent one step away (see JoinedAround).
+    // parent one step away (see JoinedAround; pruned search only).
     struct Around {
         uint64_t Squares;
         uint64_t Parent[4];  // the squares whose parent is one to the right, left, below, above
@@ -280,6 +280,7 @@ private:
     bool PrepareShapes(const SlotTable& s, int dRow[][5], int dCol[][5]);
     void PrepareLookups(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
     void PreparePlacements(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
+    void PrepareAround(const SlotTable& s, const int dRow[][5], const int dCol[][5]);
     static bool LeavesPocketRight(int taken);
 };
 
