@@ -52,9 +52,12 @@ namespace {
  * empty.
  */
 
-// Row and column of a shape's square given by its offset from the first.
+// Row and column of a shape's square given by its offset from the first, or
+// from any square of the shape: the offset may be negative, so the row is
+// rounded down, not toward zero.
 void OffsetToRowColumn(int32_t offset, int32_t& row, int32_t& column) {
-    row = (offset + RowStride / 2) / RowStride;
+    const int32_t shifted = offset + RowStride / 2;
+    row = shifted >= 0 ? shifted / RowStride : -((RowStride - 1 - shifted) / RowStride);
     column = offset - row * RowStride;
 }
 

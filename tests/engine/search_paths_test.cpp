@@ -132,9 +132,11 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
 
 // Searches the board in the grid laid down each of the eight ways, in one
 // thread and two: each must write `file` and leave the board as it was. With
-// `byClasses`, the board as it is must be searched by classes too: it shows
-// no tiling before all are found.
-void ExpectEveryWayWritesTheFile(const std::string& file, bool byClasses = false) {
+// `collected`, every way, the board as it is too, must collect its tilings
+// first (by classes): it shows no tiling before all are found. A collection
+// that fails falls back to the search on the board as it is, which writes
+// the same file, only slower.
+void ExpectEveryWayWritesTheFile(const std::string& file, bool collected = false) {
     const std::vector<std::string> board = BoardPicture();
     for (int way = 0; way < 8; ++way)
         for (int jobs : {1, 2}) {
@@ -142,8 +144,8 @@ void ExpectEveryWayWritesTheFile(const std::string& file, bool byClasses = false
             const TurnedEveryWay turned(way);
             const Outcome run = Engine(SearchMode::Pruned, jobs);
             EXPECT_TRUE(run.file == file) << "the solutions files differ";
-            if (byClasses && way == 0) {
-                EXPECT_EQ(CollectedTilings, SolutionCount) << "not found by classes";
+            if (collected) {
+                EXPECT_EQ(CollectedTilings, SolutionCount) << "not collected";
             }
             for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
             EXPECT_EQ(BoardPicture(), board) << "the board is not back as it was";
