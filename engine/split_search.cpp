@@ -194,11 +194,26 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
     for (int depth = 1; depth <= MaxSplitDepth; ++depth) {
         split.Parts.clear();
         placements = 0;
-        SubTree path;
-        if (prune)
-            ListParts<N, true>(s, b, b.Occ, available, depth, path, split.Parts, placements);
-        else
-            ListParts<N, false>(s, b, b.Occ, available, depth, path, split.Parts, placements);
+        if (all != nullptr && all->ByCross) {
+            // a search by the cross: the parts below each cross
+            for (const FirstPlacement& cross : all->Crosses) {
+                SubTree path;
+                path.Depth = 1;
+                path.Slots[1] = cross.Slot;
+                path.Cells[1] = cross.Cell;
+                Bits<N> occ = b.Occ;
+                occ.Toggle(b.Place[cross.Cell][cross.Slot]);
+                ++placements;
+                ListParts<N, true>(s, b, occ, available & ~s.PieceSlots[CrossPiece], depth + 1, path, split.Parts,
+                                   placements);
+            }
+        } else {
+            SubTree path;
+            if (prune)
+                ListParts<N, true>(s, b, b.Occ, available, depth, path, split.Parts, placements);
+            else
+                ListParts<N, false>(s, b, b.Occ, available, depth, path, split.Parts, placements);
+        }
         if (split.Parts.size() >= PartsPerThread * static_cast<size_t>(jobs)) break;
     }
     PlacementCount += placements;

@@ -25,8 +25,8 @@ namespace {
  * that cut a few rows short. The same pruned search on the board turned
  * upside down, mirrored or transposed (BoardTurn) can need a tenth of the
  * steps. ChooseTurn judges the eight ways by a random sample of each one's
- * tree (EstimateTreeSize), the board as it is first: a board whose tree is
- * small, or that no other way makes much smaller, is searched as it is.
+ * tree (EstimateSearchCost), the board as it is first: a board whose search
+ * is small, or that no other way makes much cheaper, is searched as it is.
  *
  * The tilings of the board laid down are the tilings of the board itself,
  * laid down, provided piece 10 keeps exactly the images of the orientations
@@ -318,6 +318,8 @@ int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs) {
         SavedBoard saved;
         words = LayDown(saved, kept.Turn, st, kept.SymmetryCount > 0 ? &kept.Own : nullptr);
         kept.TakeSlots(st);
+        if (words != 0 && kept.ByCross)
+            kept.Crosses = Crosses(st, words, kept.Turn, kept.Symmetries, kept.SymmetryCount);
     }
     // The orientations are looked up on the board itself from here on.
     if (words == 0) return 0;
@@ -375,8 +377,8 @@ int OriginalKey(const KeptTilings& kept, int slot) {
 // before every tiling not yet found. `firstFree`: the board's first free
 // square.
 size_t SettledTilings(const KeptTilings& kept, int32_t firstFree) {
-    // a tiling found by another piece is reported as its images: their
-    // order is not that of the search
+    // a tiling found by another piece, or by the cross, is reported as its
+    // images, and the walks from the crosses keep no order of the search
     if (kept.SymmetryCount > 0) return 0;
     if (kept.FirstCell < 0 || kept.Turn.Back(kept.FirstCell) != firstFree) return 0;
     int threshold = INT_MAX;
@@ -392,29 +394,34 @@ int32_t FirstFreeSquare() {
     return -1;
 }
 
-// A first sample of this many probes per way (EstimateTreeSize)...
+int BoardSymmetries(int8_t* out);
+
+// A first sample of this many probes per way (EstimateSearchCost)...
 constexpr int FirstProbes = 32;
-// ... tells a small tree: one of fewer positions than this takes a few
-// milliseconds, and is searched the first way without more ado.
-constexpr double SmallTree = 200000;
+// ... tells a small search: one of fewer placements tried than this takes
+// a few milliseconds, and is made the first way without more ado.
+constexpr double SmallSearch = 200000;
 // The ways whose first sample is within this factor of the smallest are
-// sampled again, with a probe in all per this many positions of the
-// smallest, shared among them (a probe costs about as much as 40 steps of
+// sampled again, with a probe in all per this many placements tried in the
+// cheapest, shared among them (a probe costs about as much as 40 steps of
 // the search), at most MoreProbes each.
 constexpr double Contender = 3;
-constexpr double PositionsPerProbe = 1000;
+constexpr double TriesPerProbe = 1000;
 constexpr int MoreProbes = 512;
 // The first way (the board as it is, or transposed if wide) is left only
-// for a tree that looks this many times smaller: the estimates are rough,
+// for a search that looks this many times cheaper: the estimates are rough,
 // and the board as it is reports its tilings as it finds them.
 constexpr double MuchSmaller = 1.5;
-// The size given to a way that takes no whole-board picture.
+// The cost given to a way that takes no whole-board picture.
 constexpr double NoPicture = 1e300;
 
 }  // namespace
 
-int ChooseTurn() {
+int ChooseTurn(bool* cross) {
     const SavedBoard saved;
+    int8_t symmetries[8];
+    const int symmetryCount = cross != nullptr ? BoardSymmetries(symmetries) : 0;
+    if (cross != nullptr) *cross = false;
     // The search runs best along the short side (the frontier of the filled
     // part stays short): the ways that leave the board more than a column
     // wider than tall are left out, and the first way, the one taken unless
@@ -436,39 +443,67 @@ int ChooseTurn() {
         pictures.push_back(std::move(picture));
         ways.push_back(way);
     }
+    // and, where allowed, each way searched by the cross
+    std::vector<bool> byCross(ways.size(), false);
+    if (cross != nullptr)
+        for (size_t w = 0, n = ways.size(); w < n; ++w) ways.push_back(ways[w]), byCross.push_back(true);
     if (ways.size() < 2) return ways.empty() ? 0 : ways[0];
 
-    // A way that takes no whole-board picture counts as the largest tree:
+    // A way that takes no whole-board picture counts as the dearest:
     // searched on the grid, it is far slower per step than any other.
-    std::vector<double> sizes(ways.size());
+    std::vector<double> costs(ways.size());
     std::vector<int> probes(ways.size());
     auto sample = [&](size_t w, int count) {
         SlotTable slots;
-        const int words = LayDown(saved, {ways[w], saved.Width, saved.Height}, slots);
-        const double size =
-            words == 0 ? NoPicture
-                       : EstimateTreeSize(slots, words, count,
-                                          0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + probes[w]));
-        sizes[w] = (sizes[w] * probes[w] + size * count) / (probes[w] + count);
+        const BoardTurn turn{ways[w], saved.Width, saved.Height};
+        std::vector<FirstPlacement> crosses;
+        OrientationTable before;
+        if (byCross[w]) {
+            // with piece 10 as the search by the cross has it
+            before.Take();
+            saved.Pieces.Give();
+            SetDefaultOrientationsOfPiece10();
+            OrientationCount[10] = MaxOrientations;
+        }
+        const int words = LayDown(saved, turn, slots);
+        if (words != 0 && byCross[w]) crosses = Crosses(slots, words, turn, symmetries, symmetryCount);
+        if (byCross[w]) before.Give();
+        const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + probes[w]);
+        const double cost =
+            words == 0 ? NoPicture : EstimateSearchCost(slots, words, count, seed, byCross[w] ? &crosses : nullptr);
+        costs[w] = (costs[w] * probes[w] + cost * count) / (probes[w] + count);
         probes[w] += count;
     };
+    // A small search is made the first way, or by the cross the first way
+    // where that looks much cheaper.
+    const size_t firstCross = ways.size() / 2;
     sample(0, FirstProbes);
-    if (sizes[0] < SmallTree) return ways[0];
-    for (size_t w = 1; w < ways.size(); ++w) sample(w, FirstProbes);
-    const double least = *std::min_element(sizes.begin(), sizes.end());
+    if (cross != nullptr) sample(firstCross, FirstProbes);
+    if (costs[0] < SmallSearch) {
+        if (cross != nullptr) *cross = costs[firstCross] * MuchSmaller < costs[0];
+        return ways[0];
+    }
+    if (cross != nullptr && costs[firstCross] < SmallSearch) {
+        *cross = true;
+        return ways[0];
+    }
+    for (size_t w = 1; w < ways.size(); ++w)
+        if (probes[w] == 0) sample(w, FirstProbes);
+    const double least = *std::min_element(costs.begin(), costs.end());
     if (least >= NoPicture) return ways[0];
     // The first way is always sampled again: it is what another must beat.
-    auto contender = [&](size_t w) { return w == 0 || sizes[w] <= least * Contender; };
+    auto contender = [&](size_t w) { return w == 0 || costs[w] <= least * Contender; };
     int contenders = 0;
     for (size_t w = 0; w < ways.size(); ++w) contenders += contender(w);
-    const int more = static_cast<int>(std::min<double>(MoreProbes, least / PositionsPerProbe / contenders));
+    const int more = static_cast<int>(std::min<double>(MoreProbes, least / TriesPerProbe / contenders));
     if (more > 0)
         for (size_t w = 0; w < ways.size(); ++w)
             if (contender(w)) sample(w, more);
     size_t best = 0;
     for (size_t w = 1; w < ways.size(); ++w)
-        if (sizes[w] < sizes[best]) best = w;
-    if (sizes[best] * MuchSmaller >= sizes[0]) best = 0;
+        if (costs[w] < costs[best]) best = w;
+    if (costs[best] * MuchSmaller >= costs[0]) best = 0;
+    if (cross != nullptr) *cross = byCross[best];
     return ways[best];
 }
 
@@ -546,9 +581,52 @@ bool ByAnotherPiece(KeptTilings& kept) {
     return true;
 }
 
+/*
+ * The search by the cross.
+ *
+ * On a board of 60 squares every tiling holds the cross (CrossPiece, the
+ * X). The walk can place it first, at each of its placements in turn, and
+ * fill the first free square from there as always. The cross is the piece
+ * that fits a leftover region least often: walks that leave it for later
+ * try many positions in which no room for it is left. Placed first, it is
+ * never waited for. On a symmetric board one placement of each set the
+ * symmetries map onto one another stands for them all, as one orientation
+ * of the class piece does in a search by classes, and each tiling found is
+ * kept as its images in which piece 10 lies as the search on the board
+ * itself allows. The 6 x 10 rectangle then takes 290,000 placements instead
+ * of 925,000 by classes, the 8 x 8 board with a hole in the middle 36,000
+ * instead of 157,000. A tiling whose cross a symmetry keeps in place (on an
+ * axis of the board) is found from that cross as its image as well; after
+ * the sort the two are one. The walks' tilings come in no order the search
+ * on the board itself would know, so a search stopped during the
+ * collection reports none (SettledTilings).
+ *
+ * A walk by the cross tries more placements in vain for each one it makes,
+ * so ChooseTurn compares the ways of searching by the placements tried.
+ * Asymmetric boards and those whose walks by classes are small do about
+ * as well either way; where the estimate is wrong, a search takes up to
+ * 1.3 times as long as it could (Rhomp missing corner).
+ */
+
+// Whether the board allows a search by the cross: every tiling holds the
+// cross, and piece 10 can be given its eight orientations.
+bool CrossFits() {
+    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations && OrientationCount[CrossPiece] == 1 &&
+           CountFreeSquares() == 5 * PieceCount;
+}
+
+// Sets the piece table and kept up for a search by the cross.
+void ByCross(KeptTilings& kept) {
+    kept.ByCross = true;
+    kept.SymmetryCount = BoardSymmetries(kept.Symmetries);
+    SetDefaultOrientationsOfPiece10();
+    OrientationCount[10] = MaxOrientations;
+}
+
 }  // namespace
 
 int TurnOverride = -1;
+int CrossOverride = -1;
 
 bool SolveTurned(LiveBoard& live, int jobs) {
     KeptTilings kept;
@@ -558,7 +636,15 @@ bool SolveTurned(LiveBoard& live, int jobs) {
         const OrientationTable& own;
         ~GiveBack() { own.Give(); }
     } giveBack{kept.Own};
-    kept.Turn = {TurnOverride >= 0 ? TurnOverride : ChooseTurn(), BoardWidth, BoardHeight};
+    const bool unreduced = OrientationCount[10] == MaxOrientations;
+    const bool collects = jobs > 1 || unreduced || !live.Watched();
+    // The search by the cross, too, is made only where the tilings are
+    // merged or kept anyway; in the window, a board searched as it is shows
+    // them as they are found, and a stop reports the settled ones.
+    const bool crossFits = (jobs > 1 || !live.Watched()) && CrossFits();
+    bool cross = false;
+    kept.Turn = {TurnOverride >= 0 ? TurnOverride : ChooseTurn(crossFits ? &cross : nullptr), BoardWidth, BoardHeight};
+    if (CrossOverride >= 0) cross = CrossOverride == 1 && crossFits;
     // Where someone watches the tilings come in (the window), a search in
     // one thread finds them on the board as it is, in their order. Any other
     // (in several threads, whose parts' tilings are merged anyway, or for a
@@ -571,10 +657,11 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     // another way is not: there the classes by piece 10 are mostly as cheap,
     // the Staircase's far cheaper, and a stopped search reports the tilings
     // settled so far.)
-    const bool unreduced = OrientationCount[10] == MaxOrientations;
-    if (kept.Turn.Way != 0) {
+    if (cross) {
+        ByCross(kept);
+    } else if (kept.Turn.Way != 0) {
         if (unreduced) ByAnotherPiece(kept);
-    } else if (!((jobs > 1 || unreduced || !live.Watched()) && ByAnotherPiece(kept))) {
+    } else if (!(collects && ByAnotherPiece(kept))) {
         return false;
     }
     try {
@@ -597,6 +684,13 @@ bool SolveTurned(LiveBoard& live, int jobs) {
         return false;
     }
     std::sort(kept.List.begin(), kept.List.end(), KeyBefore);
+    if (kept.ByCross) {
+        // a tiling whose cross a symmetry keeps in place is found from that
+        // cross as its image too: both stand for the same tilings
+        auto same = [](const Tiling& a, const Tiling& b) { return !KeyBefore(a, b) && !KeyBefore(b, a); };
+        kept.List.erase(std::unique(kept.List.begin(), kept.List.end(), same), kept.List.end());
+        CollectedTilings = static_cast<int64_t>(kept.List.size());
+    }
     size_t count = kept.List.size();
     if (!kept.Exhausted) {
         // Stopped while collecting: the settled tilings are reported as

@@ -54,6 +54,17 @@ bool KeyBefore(const Tiling& a, const Tiling& b);
 // ordinary way. No board of twelve pieces comes near it.
 constexpr size_t MaxKeptTilings = 1000000;
 
+// A placement made before a walk starts: its anchor, a cell of the
+// whole-board picture, and its slot.
+struct FirstPlacement {
+    int16_t Cell;
+    int8_t Slot;
+};
+
+// The piece a search by the cross places first (see turned_boards.cpp): the
+// X, whose one orientation every symmetry keeps.
+constexpr int CrossPiece = 5;
+
 // What makes the placements of a walk that keeps its tilings into the keys
 // of the search on the board itself: how the grid walked lies, the walk's
 // slots, and the board's own orientations. The threads of a split search
@@ -104,6 +115,10 @@ struct KeptTilings : WalkToBoard {
     // PlacementCount, and touches nothing the host sees.
     const std::atomic<bool>* Cancel = nullptr;
     int64_t Placements = 0;
+    // A search by the cross: the walk is made once from each of these
+    // placements of CrossPiece, which it starts with.
+    bool ByCross = false;
+    std::vector<FirstPlacement> Crosses;
 
     virtual ~KeptTilings() = default;
 
@@ -161,7 +176,10 @@ private:
 // search looks cheapest, judged by a sample of each one's tree; 0 when the
 // board as it is looks as cheap as any, or no other way fits a whole-board
 // picture. The grid is left as it was.
-int ChooseTurn();
+// With `cross`, where a search by the cross may be made (see SolveTurned),
+// each way is judged searched by the cross too, and *cross tells whether
+// that was chosen.
+int ChooseTurn(bool* cross = nullptr);
 
 // The pruned search of the board in the grid laid down the way ChooseTurn
 // picks, in `jobs` threads, its tilings reported in the order of the search
@@ -173,3 +191,6 @@ bool SolveTurned(LiveBoard& live, int jobs = 1);
 // For tests: the way SolveTurned lays every board down instead of the one
 // ChooseTurn picks, while 0 to 7; -1, as it starts, lets ChooseTurn pick.
 extern int TurnOverride;
+// For tests: 1 makes SolveTurned search by the cross wherever it may, 0
+// nowhere; -1, as it starts, lets ChooseTurn decide.
+extern int CrossOverride;

@@ -1,6 +1,11 @@
 // The walk on a whole-board picture; see whole_walk.h.
 #include "whole_walk.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <vector>
+
 #include "dead_positions.h"
 #include "turned_boards.h"
 #include "whole_board.h"
@@ -99,6 +104,10 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             cellStack[d] = start->Cells[d];
         }
         Depth = base = start->Depth;
+        // the pieces it starts with are on the live board too, for the
+        // walk in the calling thread
+        if (!(Collect && kept->Cancel != nullptr))
+            for (int32_t d = 1; d <= base; ++d) live.Place();
     }
 
     // On most boards one word, the 64 cells from the anchor on, holds every
@@ -119,6 +128,22 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     const uint64_t reach = WholeDeadKey::Reach(b.Stride);
     const int keyWithin = 64 - 4 * b.Stride;
     int nextK = -2;
+    // Such a key holds no square of a piece placed before the walk that lies
+    // past its reach: a piece of the start placed at the first free square
+    // never does, but one placed further on (a search by the cross) does
+    // until the first free square comes within reach of its last square.
+    // Positions before that are not remembered; past it, every position is
+    // told by its key, whatever the start, and the walks from different
+    // starts share their dead positions.
+    int rememberFrom = 0;
+    if (start != nullptr && N > 1 && !wide)
+        for (int32_t d = 1; d <= start->Depth; ++d) {
+            const Bits<N>& piece = b.Place[start->Cells[d]][start->Slots[d]];
+            int last = 0;
+            for (int j = 0; j < N; ++j)
+                if (piece.w[j] != 0) last = 64 * j + 63 - std::countl_zero(piece.w[j]);
+            rememberFrom = std::max(rememberFrom, last - 4 * b.Stride + 1);
+        }
 
     // The table entry of the position the last placement led to, found when
     // its line was fetched ahead, and its key; null where no placement led
@@ -143,6 +168,9 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     // the pieces off the board, unless the position is known to be dead.
     auto firstCandidates = [&](int k) -> uint64_t {
         if (Remember && Depth > 0 && Depth <= rememberTo) {
+            entryStack[Depth] = nullptr;
+            if (k < rememberFrom)
+                return nearWord ? b.CandidatesNear(near, k, available) : b.Candidates(occ, k, available);
             const WholeDeadKey key = ahead != nullptr ? aheadKey : WholeDeadKey::Of(occ, wide, reach);
             Entry* entry = ahead != nullptr ? ahead : entryOf(Depth, key, pieces);
             entryStack[Depth] = entry;
@@ -222,7 +250,8 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             }
         } else {
             slot = tryCandidates(k, candidates);
-            if (Remember && slot < 0 && Depth > 0 && Depth <= rememberTo && found == foundBefore[Depth])
+            if (Remember && slot < 0 && Depth > 0 && Depth <= rememberTo && found == foundBefore[Depth] &&
+                entryStack[Depth] != nullptr)
                 WholeDeadPositions::MarkDead(entryStack[Depth], keyStack[Depth]);
         }
 
@@ -295,6 +324,49 @@ void WalkWords(LiveBoard& live, const SlotTable& s, int words, KeptTilings* kept
     }
 }
 
+// The collecting walk in the calling thread from `start`.
+template <int N>
+void WalkFrom(LiveBoard& live, const SlotTable& s, const WholeBoard<N>& b, KeptTilings& kept, const SubTree& start) {
+    WholeWalk<N, true, true> walk(live, s, b, &kept);
+    walk.start = &start;
+    walk.Run();
+}
+
+template <int N>
+std::vector<FirstPlacement> CrossesOf(const SlotTable& s, const WholeBoard<N>& b, const BoardTurn& turn,
+                                      const int8_t* symmetries, int symmetryCount) {
+    std::vector<FirstPlacement> crosses;
+    const uint64_t others = s.AllSlots() & ~s.PieceSlots[CrossPiece];
+    for (int k = 0; k < WholeBoard<N>::Cells; ++k)
+        for (uint64_t c = b.Fits[k] & s.PieceSlots[CrossPiece]; c != 0; c &= c - 1) {
+            const int i = std::countr_zero(c);
+            Bits<N> occ = b.Occ;
+            occ.Toggle(b.Place[k][i]);
+            if (!b.StaysCoverableWhole(occ, k, i, others)) continue;
+            // The images of a cross are crosses: of those the symmetries map
+            // onto one another, the one with the first square first is kept.
+            int32_t squares[5];
+            int n = 0;
+            for (Bits<N> left = b.Place[k][i]; !left.Empty() && n < 5; ++n) {
+                const int p = left.Lowest();
+                squares[n] = turn.Back(b.GridCell[p]);
+                left.Toggle(Bits<N>::Single(p));
+            }
+            bool first = true;
+            for (int m = 0; m < symmetryCount && first; ++m) {
+                const BoardTurn onto{symmetries[m], turn.Width, turn.Height};
+                int32_t least = INT32_MAX, leastImage = INT32_MAX;
+                for (int j = 0; j < n; ++j) {
+                    least = std::min(least, squares[j]);
+                    leastImage = std::min(leastImage, onto.Walked(squares[j]));
+                }
+                first = least <= leastImage;
+            }
+            if (first) crosses.push_back({static_cast<int16_t>(k), static_cast<int8_t>(i)});
+        }
+    return crosses;
+}
+
 bool Prepare(const SlotTable& s, int words, bool prune) {
     switch (words) {
         case 1:
@@ -312,6 +384,20 @@ bool Prepare(const SlotTable& s, int words, bool prune) {
 
 }  // namespace
 
+std::vector<FirstPlacement> Crosses(const SlotTable& slots, int words, const BoardTurn& turn, const int8_t* symmetries,
+                                    int symmetryCount) {
+    switch (words) {
+        case 1:
+            return CrossesOf<1>(slots, Board<1>(), turn, symmetries, symmetryCount);
+        case 2:
+            return CrossesOf<2>(slots, Board<2>(), turn, symmetries, symmetryCount);
+        case 3:
+            return CrossesOf<3>(slots, Board<3>(), turn, symmetries, symmetryCount);
+        default:
+            return CrossesOf<4>(slots, Board<4>(), turn, symmetries, symmetryCount);
+    }
+}
+
 bool TryWholeBoard(LiveBoard& live, const SlotTable& slots, bool prune) {
     const int words = WholeBoardWords();
     if (!Prepare(slots, words, prune)) return false;
@@ -325,7 +411,34 @@ bool TryWholeBoard(LiveBoard& live, const SlotTable& slots, bool prune) {
 bool PrepareWholeBoard(const SlotTable& slots, int words, bool prune) { return Prepare(slots, words, prune); }
 
 void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTilings& kept) {
-    WalkWords<true, true>(live, slots, words, &kept);
+    if (!kept.ByCross) return WalkWords<true, true>(live, slots, words, &kept);
+    // one walk from each cross, the dead positions shared, each ending with
+    // the cross on the board: it is taken off before the next
+    if (words <= 2) WholeDead.Clear();
+    for (const FirstPlacement& cross : kept.Crosses) {
+        SubTree start;
+        start.Depth = 1;
+        start.Slots[1] = cross.Slot;
+        start.Cells[1] = cross.Cell;
+        kept.Exhausted = false;
+        switch (words) {
+            case 1:
+                WalkFrom<1>(live, slots, Board<1>(), kept, start);
+                break;
+            case 2:
+                WalkFrom<2>(live, slots, Board<2>(), kept, start);
+                break;
+            case 3:
+                WalkFrom<3>(live, slots, Board<3>(), kept, start);
+                break;
+            default:
+                WalkFrom<4>(live, slots, Board<4>(), kept, start);
+                break;
+        }
+        if (!kept.Exhausted || kept.Failed) return;
+        live.Remove();
+    }
+    kept.Exhausted = true;
 }
 
 namespace {
@@ -372,13 +485,14 @@ template void CollectPart<4>(const SlotTable&, const WholeBoard<4>&, KeptTilings
 
 namespace {
 
-// See EstimateTreeSize. Each probe walks from the start down one random
+// See EstimateSearchCost. Each probe walks from the start down one random
 // path, taking at each depth one of the placements the pruned walk would
-// take, each with the same chance; the number of nodes it passes, each
-// weighted by the product of the choices above it, is on average the size
-// of the tree.
+// take, each with the same chance; the placements it tries at the nodes it
+// passes, each node weighted by the product of the choices above it, are on
+// average those the whole walk tries.
 template <int N>
-double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t seed) {
+double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t seed,
+                const std::vector<FirstPlacement>* crosses) {
     uint64_t state = seed | 1;
     auto random = [&state] {
         state ^= state << 13;
@@ -390,10 +504,20 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
     for (int probe = 0; probe < probes; ++probe) {
         Bits<N> occ = b.Occ;
         uint64_t available = s.AllSlots();
-        double weight = 1, nodes = 1;
+        double weight = 1, tries = 0;
+        if (crosses != nullptr) {
+            // the walks from the crosses, as one tree under the root
+            if (crosses->empty()) break;
+            const FirstPlacement& c = (*crosses)[random() % crosses->size()];
+            occ.Toggle(b.Place[c.Cell][c.Slot]);
+            available &= ~s.PieceSlots[CrossPiece];
+            weight = static_cast<double>(crosses->size());
+        }
         for (int k = occ.LowestClear(); k >= 0; k = occ.LowestClear()) {
             int choices = 0, chosen = -1;
-            for (uint64_t c = b.Candidates(occ, k, available); c != 0; c &= c - 1) {
+            const uint64_t candidates = b.Candidates(occ, k, available);
+            tries += weight * PopCount(candidates);
+            for (uint64_t c = candidates; c != 0; c &= c - 1) {
                 const int i = std::countr_zero(c);
                 const uint64_t others = available & ~s.PieceSlots[s.SlotPiece[i]];
                 occ.Toggle(b.Place[k][i]);
@@ -404,27 +528,27 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
             }
             if (choices == 0) break;
             weight *= choices;
-            nodes += weight;
             occ.Toggle(b.Place[k][chosen]);
             available &= ~s.PieceSlots[s.SlotPiece[chosen]];
         }
-        total += nodes;
+        total += tries;
     }
     return total / probes;
 }
 
 }  // namespace
 
-double EstimateTreeSize(const SlotTable& slots, int words, int probes, uint64_t seed) {
+double EstimateSearchCost(const SlotTable& slots, int words, int probes, uint64_t seed,
+                          const std::vector<FirstPlacement>* crosses) {
     switch (words) {
         case 1:
-            return Estimate<1>(slots, Board<1>(), probes, seed);
+            return Estimate<1>(slots, Board<1>(), probes, seed, crosses);
         case 2:
-            return Estimate<2>(slots, Board<2>(), probes, seed);
+            return Estimate<2>(slots, Board<2>(), probes, seed, crosses);
         case 3:
-            return Estimate<3>(slots, Board<3>(), probes, seed);
+            return Estimate<3>(slots, Board<3>(), probes, seed, crosses);
         case 4:
-            return Estimate<4>(slots, Board<4>(), probes, seed);
+            return Estimate<4>(slots, Board<4>(), probes, seed, crosses);
         default:
             return 0;
     }

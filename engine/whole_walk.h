@@ -4,8 +4,11 @@
 // boards laid down another way (turned_boards.cpp).
 #pragma once
 
+#include <vector>
+
 #include "live_board.h"
 #include "slot_table.h"
+#include "turned_boards.h"
 
 struct KeptTilings;
 struct WholeDeadPositions;
@@ -36,6 +39,8 @@ bool PrepareWholeBoard(const SlotTable& slots, int words, bool prune);
 // on the board itself, so that the first ones tried are seen and Stop works;
 // the end of the search is left to the caller, and a stopped walk leaves
 // its pieces on.
+// In a search by the cross (kept.ByCross), the walk is made from each of
+// kept.Crosses in turn, and kept.Exhausted is set when all are done.
 void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTilings& kept);
 
 // The collecting walk of one part of a split search (split_search.cpp), in
@@ -47,11 +52,23 @@ template <int N>
 void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
                  WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune);
 
-// An estimate of the number of positions the pruned walk passes on the
-// prepared picture of `words` words, without its table of dead positions:
-// the mean of `probes` random descents (the same for the same seed). It
-// costs about as many steps as probes times pieces times the placements
-// tried per square, so that a few hundred probes tell, within a factor of
-// two or so, which of two ways of laying the board down makes the smaller
-// tree.
-double EstimateTreeSize(const SlotTable& slots, int words, int probes, uint64_t seed);
+// An estimate of the work of the pruned walk on the prepared picture of
+// `words` words, without its table of dead positions: the placements it
+// tries, each a fit and a check, which its time follows more closely than
+// the positions it passes (a search by the cross passes fewer positions
+// than the plain walk for the same work, see CollectWhole). The mean of
+// `probes` random descents (the same for the same seed). It costs about as
+// many steps as probes times pieces times the placements tried per square,
+// so that a few hundred probes tell, within a factor of two or so, which of
+// two ways of searching a board is the cheaper. With `crosses`, the walks
+// from each of them, as one tree.
+double EstimateSearchCost(const SlotTable& slots, int words, int probes, uint64_t seed,
+                          const std::vector<FirstPlacement>* crosses = nullptr);
+
+// The placements of CrossPiece a search by the cross starts from, on the
+// prepared picture of `words` words of the board laid down the way `turn`
+// says: of those that leave the board coverable, one of each set that the
+// board's symmetries (ways of laying the board itself onto itself, way 0
+// among them) map onto one another.
+std::vector<FirstPlacement> Crosses(const SlotTable& slots, int words, const BoardTurn& turn, const int8_t* symmetries,
+                                    int symmetryCount);

@@ -130,19 +130,27 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
     }
 }
 
+// Every board is searched by the cross wherever it may be for as long as
+// this lives, then the search chooses again.
+struct ByTheCross {
+    ByTheCross() { CrossOverride = 1; }
+    ~ByTheCross() { CrossOverride = -1; }
+};
+
 // Searches the board in the grid laid down each of the eight ways, in one
 // thread and two: each must write `file` and leave the board as it was. With
 // `collected`, every way, the board as it is too, must collect its tilings
-// first (by classes): it shows no tiling before all are found. A collection
-// that fails falls back to the search on the board as it is, which writes
-// the same file, only slower.
-void ExpectEveryWayWritesTheFile(const std::string& file, bool collected = false) {
+// first (by classes, or by the cross): it shows no tiling before all are
+// found. A collection that fails falls back to the search on the board as
+// it is, which writes the same file, only slower. `watched`: the host
+// watches the tilings come in.
+void ExpectEveryWayWritesTheFile(const std::string& file, bool collected = false, bool watched = true) {
     const std::vector<std::string> board = BoardPicture();
     for (int way = 0; way < 8; ++way)
         for (int jobs : {1, 2}) {
             SCOPED_TRACE("way " + std::to_string(way) + ", " + std::to_string(jobs) + " threads");
             const TurnedEveryWay turned(way);
-            const Outcome run = Engine(SearchMode::Pruned, jobs);
+            const Outcome run = Engine(SearchMode::Pruned, jobs, watched);
             EXPECT_TRUE(run.file == file) << "the solutions files differ";
             if (collected) {
                 EXPECT_EQ(CollectedTilings, SolutionCount) << "not collected";
@@ -159,10 +167,16 @@ void ExpectEveryWayWritesTheFile(const std::string& file, bool collected = false
 // the board itself, in one thread or two. On a board without symmetry, and
 // on a rectangle, where piece 10 must keep exactly the images of the
 // orientations the analysis left it, the solutions file is the plain
-// search's.
+// search's. So too searched by the cross, for a host that only keeps the
+// tilings: a board of 60 squares then collects them from the walks that
+// start at each placement of the cross; the others, which have tilings
+// without it, are searched as ever.
 TEST_F(SearchPaths, EveryWayOfLayingTheBoardDownWritesThePlainSearchsFile) {
     const Board boards[] = {
         {"6 x 6 less a square: no symmetry", {"..X...", "......", "......", "......", "......", "......"}},
+        {"Halter with a square of its bar moved: 60 squares, no symmetry",
+         {".......", ".......", ".......", ".......", "XX.X.XX", "XX..XXX", ".......", ".......", ".......",
+          "......."}},
         {"5 x 6: piece 10 held to one quarter", {"......", "......", "......", "......", "......"}},
         // as it is, on two words of more than 14 squares a row, whose taken
         // squares take both words in the table of dead positions
@@ -175,6 +189,9 @@ TEST_F(SearchPaths, EveryWayOfLayingTheBoardDownWritesThePlainSearchsFile) {
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
         ExpectEveryWayWritesTheFile(plain.file);
+        SCOPED_TRACE("by the cross");
+        const ByTheCross cross;
+        ExpectEveryWayWritesTheFile(plain.file, CountFreeSquares() == 5 * PieceCount, false);
     }
 }
 
@@ -210,6 +227,31 @@ TEST_F(SearchPaths, TheSearchLaysABoardDownTheWayItsTreeIsSmallest) {
     }
 }
 
+// Where the search may be made by the cross, that is judged with the ways:
+// the 6 x 10 rectangle and the 8 x 8 board with a hole in the middle take
+// a third of the placements or fewer by the cross, the Sloping haert twice
+// as many as by classes. Either way the board is as it was.
+TEST_F(SearchPaths, TheSearchIsMadeByTheCrossWhereThatLooksMuchCheaper) {
+    const struct {
+        const char* board;
+        bool cross;
+    } cases[] = {{"6x10 rectangle", true}, {"8x8 hole in middle", true}, {"Sloping haert", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board);
+        Load({c.board, {}});
+        const std::vector<std::string> before = BoardPicture();
+        OrientationTable pieces;
+        pieces.Take();
+        bool cross = !c.cross;
+        ChooseTurn(&cross);
+        EXPECT_EQ(cross, c.cross);
+        EXPECT_EQ(BoardPicture(), before) << "the board is not back as it was";
+        OrientationTable after;
+        after.Take();
+        EXPECT_EQ(std::memcmp(&after, &pieces, sizeof after), 0) << "the piece table is not back as it was";
+    }
+}
+
 // One board for each kind of symmetry group: the full one, a rectangle's, a
 // quarter turn's, a half turn alone and one mirror.
 const char* const SymmetricBoards[] = {"8x8 hole in middle", "Halter", "short mill", "7x9 with 3 holes", "Large hook"};
@@ -217,8 +259,11 @@ const char* const SymmetricBoards[] = {"8x8 hole in middle", "Halter", "short mi
 // Every tiling of a symmetric board of 60 squares, listed unreduced, is
 // found by classes, laid down any way, in one thread as in two: each tiling
 // found stands for all its images, which must be the plain search's file,
-// every tiling once and in its order.
-TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesWithThePlainSearchsFile) {
+// every tiling once and in its order. So too by the cross, for a host that
+// only keeps the tilings: one placement of the cross of each set the
+// symmetries map onto one another stands for them all, and a tiling whose
+// cross lies on an axis is found from it as its own image as well.
+TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesOrByTheCrossWithThePlainSearchsFile) {
     for (const char* name : SymmetricBoards) {
         SCOPED_TRACE(name);
         Load({name, {}});
@@ -227,6 +272,9 @@ TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesWithThePlainSearchs
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
         ExpectEveryWayWritesTheFile(plain.file, true);
+        SCOPED_TRACE("by the cross");
+        const ByTheCross cross;
+        ExpectEveryWayWritesTheFile(plain.file, true, false);
     }
 }
 
@@ -234,8 +282,10 @@ TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesWithThePlainSearchs
 // one thread for a host that only keeps the solutions, it is searched by
 // classes, as in two threads, and must write the plain search's file; for a
 // host that watches them come in, the tilings are reported as they are
-// found. The same boards as above, reduced.
-TEST_F(SearchPaths, AReducedSymmetricBoardIsFoundByClassesUnlessSomeoneWatches) {
+// found. Searched by the cross, laid down any way, each tiling found is kept
+// as those of its images in which piece 10 lies as the analysis allows. The
+// same boards as above, reduced.
+TEST_F(SearchPaths, AReducedSymmetricBoardIsFoundByClassesOrByTheCrossUnlessSomeoneWatches) {
     for (const char* name : SymmetricBoards) {
         SCOPED_TRACE(name);
         Load({name, {}});
@@ -248,5 +298,8 @@ TEST_F(SearchPaths, AReducedSymmetricBoardIsFoundByClassesUnlessSomeoneWatches) 
             EXPECT_EQ(CollectedTilings, watched ? 0 : SolutionCount) << "searched the other way";
             for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
         }
+        SCOPED_TRACE("by the cross");
+        const ByTheCross cross;
+        ExpectEveryWayWritesTheFile(plain.file, true, false);
     }
 }
