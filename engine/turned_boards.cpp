@@ -408,9 +408,11 @@ constexpr double SmallSearch = 200000;
 constexpr double Contender = 3;
 constexpr double TriesPerProbe = 1000;
 constexpr int MoreProbes = 512;
-// The first way (the board as it is, or transposed if wide) is left only
-// for a search that looks this many times cheaper: the estimates are rough,
-// and the board as it is reports its tilings as it finds them.
+// The first way (the board as it is, or transposed if wide) is left for
+// another only where that looks this many times cheaper: the estimates are
+// rough, and the board as it is reports its tilings as it finds them. A
+// search by the cross, whose tilings are collected anyway, is taken where
+// it looks cheapest.
 constexpr double MuchSmaller = 1.5;
 // The cost given to a way that takes no whole-board picture.
 constexpr double NoPicture = 1e300;
@@ -443,9 +445,10 @@ int ChooseTurn(bool* cross) {
         pictures.push_back(std::move(picture));
         ways.push_back(way);
     }
-    // and, where allowed, each way searched by the cross
+    // and, where allowed, each way searched by the cross: on a symmetric
+    // board, where the cross also stands for its images (see ByCross)
     std::vector<bool> byCross(ways.size(), false);
-    if (cross != nullptr)
+    if (cross != nullptr && symmetryCount >= 2)
         for (size_t w = 0, n = ways.size(); w < n; ++w) ways.push_back(ways[w]), byCross.push_back(true);
     if (ways.size() < 2) return ways.empty() ? 0 : ways[0];
 
@@ -476,14 +479,15 @@ int ChooseTurn(bool* cross) {
     };
     // A small search is made the first way, or by the cross the first way
     // where that looks much cheaper.
+    const bool anyCross = byCross.back();
     const size_t firstCross = ways.size() / 2;
     sample(0, FirstProbes);
-    if (cross != nullptr) sample(firstCross, FirstProbes);
+    if (anyCross) sample(firstCross, FirstProbes);
     if (costs[0] < SmallSearch) {
-        if (cross != nullptr) *cross = costs[firstCross] * MuchSmaller < costs[0];
+        if (anyCross) *cross = costs[firstCross] < costs[0];
         return ways[0];
     }
-    if (cross != nullptr && costs[firstCross] < SmallSearch) {
+    if (anyCross && costs[firstCross] < SmallSearch) {
         *cross = true;
         return ways[0];
     }
@@ -502,7 +506,7 @@ int ChooseTurn(bool* cross) {
     size_t best = 0;
     for (size_t w = 1; w < ways.size(); ++w)
         if (costs[w] < costs[best]) best = w;
-    if (costs[best] * MuchSmaller >= costs[0]) best = 0;
+    if (!byCross[best] && costs[best] * MuchSmaller >= costs[0]) best = 0;
     if (cross != nullptr) *cross = byCross[best];
     return ways[best];
 }
@@ -602,10 +606,15 @@ bool ByAnotherPiece(KeptTilings& kept) {
  * collection reports none (SettledTilings).
  *
  * A walk by the cross tries more placements in vain for each one it makes,
- * so ChooseTurn compares the ways of searching by the placements tried.
- * Asymmetric boards and those whose walks by classes are small do about
- * as well either way; where the estimate is wrong, a search takes up to
- * 1.3 times as long as it could (Rhomp missing corner).
+ * so ChooseTurn compares the ways of searching by the placements tried. It
+ * offers the cross on symmetric boards only. On the drawn boards without
+ * symmetry measured, the cross took between 0.8 and 1.4 times as long as
+ * the best other way, and the estimates could not tell which: they leave
+ * out the table of dead positions, which saves the walk from the first free
+ * square more. Where the estimates are wrong on a symmetric board, the
+ * search takes up to 1.35 times as long as by classes (Rhomp missing
+ * corner). A search forced by the cross (CrossOverride, for the tests) is
+ * made on any board that allows it.
  */
 
 // Whether the board allows a search by the cross: every tiling holds the
