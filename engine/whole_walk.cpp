@@ -12,6 +12,21 @@
 
 namespace {
 
+// f(Board<N>()) for the picture of `words` words, 1 to MaxWholeWords.
+template <class F>
+decltype(auto) WithBoard(int words, F&& f) {
+    switch (words) {
+        case 1:
+            return f(Board<1>());
+        case 2:
+            return f(Board<2>());
+        case 3:
+            return f(Board<3>());
+        default:
+            return f(Board<4>());
+    }
+}
+
 // The state of one walk. Positions are remembered as dead on boards of up
 // to two words, where the taken squares fit the table's entries. Part: the
 // walk of one part of a split search, which may have a table of its own.
@@ -386,16 +401,7 @@ bool Prepare(const SlotTable& s, int words, bool prune) {
 
 std::vector<FirstPlacement> Crosses(const SlotTable& slots, int words, const BoardTurn& turn, const int8_t* symmetries,
                                     int symmetryCount) {
-    switch (words) {
-        case 1:
-            return CrossesOf<1>(slots, Board<1>(), turn, symmetries, symmetryCount);
-        case 2:
-            return CrossesOf<2>(slots, Board<2>(), turn, symmetries, symmetryCount);
-        case 3:
-            return CrossesOf<3>(slots, Board<3>(), turn, symmetries, symmetryCount);
-        default:
-            return CrossesOf<4>(slots, Board<4>(), turn, symmetries, symmetryCount);
-    }
+    return WithBoard(words, [&](const auto& b) { return CrossesOf(slots, b, turn, symmetries, symmetryCount); });
 }
 
 bool TryWholeBoard(LiveBoard& live, const SlotTable& slots, bool prune) {
@@ -421,20 +427,7 @@ void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTiling
         start.Slots[1] = cross.Slot;
         start.Cells[1] = cross.Cell;
         kept.Exhausted = false;
-        switch (words) {
-            case 1:
-                WalkFrom<1>(live, slots, Board<1>(), kept, start);
-                break;
-            case 2:
-                WalkFrom<2>(live, slots, Board<2>(), kept, start);
-                break;
-            case 3:
-                WalkFrom<3>(live, slots, Board<3>(), kept, start);
-                break;
-            default:
-                WalkFrom<4>(live, slots, Board<4>(), kept, start);
-                break;
-        }
+        WithBoard(words, [&](const auto& b) { WalkFrom(live, slots, b, kept, start); });
         if (!kept.Exhausted || kept.Failed) return;
         live.Remove();
     }
@@ -540,16 +533,6 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
 
 double EstimateSearchCost(const SlotTable& slots, int words, int probes, uint64_t seed,
                           const std::vector<FirstPlacement>* crosses) {
-    switch (words) {
-        case 1:
-            return Estimate<1>(slots, Board<1>(), probes, seed, crosses);
-        case 2:
-            return Estimate<2>(slots, Board<2>(), probes, seed, crosses);
-        case 3:
-            return Estimate<3>(slots, Board<3>(), probes, seed, crosses);
-        case 4:
-            return Estimate<4>(slots, Board<4>(), probes, seed, crosses);
-        default:
-            return 0;
-    }
+    if (words < 1 || words > MaxWholeWords) return 0;
+    return WithBoard(words, [&](const auto& b) { return Estimate(slots, b, probes, seed, crosses); });
 }
