@@ -157,9 +157,9 @@ public:
         if (now - lastShown_ < std::chrono::milliseconds(200)) return;
         lastShown_ = now;
         // A board searched laid down another way (wide, or much cheaper from
-        // another side) or by classes has its tilings all found first, then
-        // reported: while they are found the stacks say nothing of the share
-        // done.
+        // another side), by classes or by the cross has its tilings all found
+        // first, then reported: while they are found the stacks say nothing
+        // of the share done.
         if (CollectingTilings)
             std::fprintf(stderr, "\r%lld tilings found, %lld placements, %.1f s, to be reported when all are found   ",
                          static_cast<long long>(CollectedTilings), static_cast<long long>(PlacementCount),
@@ -375,14 +375,15 @@ int main(int argc, char** argv) {
         std::fprintf(summary, "Solutions:  %d\n", SolutionCount);
     // Only a search that ran to its end can tell why it found nothing.
     if (!signal && SolutionCount == 0) std::fprintf(summary, "No tiling:  %s\n", noTiling.c_str());
-    // A board searched laid down another way, or by classes, has its tilings
-    // reported in the order of the search on the board itself, each once that
-    // order is settled: stopped early, some may not be settled yet.
+    // A board searched laid down another way, by classes or by the cross, has
+    // its tilings reported in the order of the search on the board itself,
+    // each once that order is settled: stopped early, some may not be settled
+    // yet.
     if (signal && WithheldTilings > 0)
         std::fprintf(summary,
                      "            (%lld more found but not written: this board was searched from another\n"
-                     "            side or by classes, its tilings are written in the usual order, and\n"
-                     "            their place was not settled yet)\n",
+                     "            side, by classes or with the X placed first, its tilings are written\n"
+                     "            in the usual order, and their place was not settled yet)\n",
                      static_cast<long long>(WithheldTilings));
     std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::fprintf(summary, "Time:       %.3f s\n", elapsed);
