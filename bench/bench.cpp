@@ -1,11 +1,14 @@
 // quintaro-bench: solves the catalogue's boards, the wide rectangles and the
-// drawn boards in the boards folder to exhaustion four ways, side by side in
+// drawn boards in the boards folder to exhaustion five ways, side by side in
 // one run, and prints one table:
 //   baseline  the plain first-free-square search, cell by cell on the int grid
 //             (the engine tests' reference, as it was first written)
 //   exact     Solve in SearchMode::ExactSteps: the same steps, done leanly
 //   pruned    Solve in SearchMode::Pruned, the default, in one thread
-//   split     the same split over --jobs threads (default: one per core)
+//   nocross   the same, never with the X placed first (the search by the
+//             cross, turned_boards.cpp), to show what that gains
+//   split     the pruned search split over --jobs threads (default: one per
+//             core)
 // Times are medians over --runs runs; the modes of one board run one after
 // the other, so a busy machine slows them alike. The plain searches of the
 // drawn boards take minutes; leave them out with --mode.
@@ -33,6 +36,7 @@
 #include "plain_search.h"
 #include "solver.h"
 #include "stukjes.h"
+#include "turned_boards.h"
 
 namespace {
 
@@ -92,8 +96,8 @@ void Load(const Board& b) {
     }
 }
 
-enum Mode { Baseline, Exact, Pruned, Split, ModeCount };
-const char* ModeNames[ModeCount] = {"baseline", "exact", "pruned", "split"};
+enum Mode { Baseline, Exact, Pruned, NoCross, Split, ModeCount };
+const char* ModeNames[ModeCount] = {"baseline", "exact", "pruned", "nocross", "split"};
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -140,7 +144,7 @@ Count Timed(std::vector<double>& times, Solve&& solve) {
 }
 
 const char* Usage =
-    "usage: quintaro-bench [--runs N] [--jobs N] [--board TEXT]... [--mode baseline|exact|pruned|split]...\n"
+    "usage: quintaro-bench [--runs N] [--jobs N] [--board TEXT]... [--mode baseline|exact|pruned|nocross|split]...\n"
     "                      [--per-core]\n"
     "  --runs N      runs per board and mode; the table shows medians (default 1)\n"
     "  --jobs N      threads of the split search (default: one per core)\n"
@@ -207,15 +211,17 @@ int main(int argc, char** argv) {
     std::sort(drawn.begin(), drawn.end());
     for (const std::string& f : drawn) boards.push_back({f.substr(0, f.size() - 4), -1, f, false, false});
 
-    std::printf("%-26s %9s %12s %11s %10s %10s %10s %10s %8s %8s %8s", "board", "solutions", "placements", "pruned pl.",
-                "baseline s", "exact s", "pruned s", "split s", "base/ex", "base/pr", "pr/split");
+    std::printf("%-26s %9s %12s %11s %10s %10s %10s %10s %10s %8s %8s %8s %8s", "board", "solutions", "placements",
+                "pruned pl.", "baseline s", "exact s", "pruned s", "nocross s", "split s", "base/ex", "base/pr",
+                "nocr/pr", "pr/split");
     if (perCore) {
         for (int c : cores.List()) std::printf(" %9s", ("core " + std::to_string(c)).c_str());
         std::printf(" %10s %9s", "best split", "split/best");
     }
     std::printf("\n");
     double total[ModeCount] = {};
-    bool complete[ModeCount] = {true, true, true, true};
+    bool complete[ModeCount];
+    std::fill(std::begin(complete), std::end(complete), true);
     for (const Board& b : boards) {
         if (!only.empty() && std::none_of(only.begin(), only.end(),
                                           [&](const std::string& t) { return b.name.find(t) != std::string::npos; }))
@@ -228,11 +234,13 @@ int main(int argc, char** argv) {
             for (int m = 0; m < ModeCount; ++m) {
                 if (!modeOn[m]) continue;
                 Load(b);
+                if (m == NoCross) CrossOverride = 0;
                 counts[m] = Timed(times[m], [&] {
                     return m == Baseline ? BaselineSolve()
                            : m == Exact  ? EngineSolve(SearchMode::ExactSteps)
                                          : EngineSolve(SearchMode::Pruned, m == Split ? jobs : 1);
                 });
+                CrossOverride = -1;
             }
             for (size_t c = 0; c < coreTimes.size(); ++c) {
                 if (!cores.HoldTo(cores.List()[c])) continue;
@@ -248,7 +256,11 @@ int main(int argc, char** argv) {
             if (b.inTotal && !modeOn[m]) complete[m] = false;
         }
         // Any difference between the ways of searching is a fault, not noise.
-        const int first = modeOn[Baseline] ? Baseline : modeOn[Exact] ? Exact : modeOn[Pruned] ? Pruned : Split;
+        const int first = modeOn[Baseline]  ? Baseline
+                          : modeOn[Exact]   ? Exact
+                          : modeOn[Pruned]  ? Pruned
+                          : modeOn[NoCross] ? NoCross
+                                            : Split;
         bool agree = true;
         for (int m = 0; m < ModeCount; ++m)
             if (modeOn[m] && counts[m].solutions != counts[first].solutions) agree = false;
@@ -263,12 +275,13 @@ int main(int argc, char** argv) {
             std::snprintf(s, sizeof s, "%.2f", t[over] / t[m]);
             return std::string(s);
         };
-        std::printf("%-26s %9lld %12s %11s %10s %10s %10s %10s %8s %8s %8s", b.name.c_str(),
+        std::printf("%-26s %9lld %12s %11s %10s %10s %10s %10s %10s %8s %8s %8s %8s", b.name.c_str(),
                     static_cast<long long>(counts[first].solutions),
                     modeOn[Baseline] || modeOn[Exact] ? std::to_string(plain.placements).c_str() : "-",
                     modeOn[Pruned] ? std::to_string(counts[Pruned].placements).c_str() : "-", secs(Baseline).c_str(),
-                    secs(Exact).c_str(), secs(Pruned).c_str(), secs(Split).c_str(), ratio(Baseline, Exact).c_str(),
-                    ratio(Baseline, Pruned).c_str(), ratio(Pruned, Split).c_str());
+                    secs(Exact).c_str(), secs(Pruned).c_str(), secs(NoCross).c_str(), secs(Split).c_str(),
+                    ratio(Baseline, Exact).c_str(), ratio(Baseline, Pruned).c_str(), ratio(NoCross, Pruned).c_str(),
+                    ratio(Pruned, Split).c_str());
         if (perCore) {
             // as fast as the cores together, if the split cost nothing
             double rate = 0;
