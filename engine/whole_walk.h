@@ -10,7 +10,6 @@
 #include "slot_table.h"
 #include "turned_boards.h"
 
-struct KeptTilings;
 struct WholeDeadPositions;
 struct ThreadDeadPositions;
 template <int N>
@@ -56,7 +55,7 @@ void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings
 // `words` words, without its table of dead positions: the placements it
 // tries, each a fit and a check, which its time follows more closely than
 // the positions it passes (a search by the cross passes fewer positions
-// than the plain walk for the same work, see CollectWhole). The mean of
+// than the plain walk for the same work, see turned_boards.cpp). The mean of
 // `probes` random descents (the same for the same seed). It costs about as
 // many steps as probes times pieces times the placements tried per square,
 // so that a few hundred probes tell, within a factor of two or so, which of
