@@ -256,11 +256,7 @@ int main(int argc, char** argv) {
             if (b.inTotal && !modeOn[m]) complete[m] = false;
         }
         // Any difference between the ways of searching is a fault, not noise.
-        const int first = modeOn[Baseline]  ? Baseline
-                          : modeOn[Exact]   ? Exact
-                          : modeOn[Pruned]  ? Pruned
-                          : modeOn[NoCross] ? NoCross
-                                            : Split;
+        const int first = static_cast<int>(std::find(std::begin(modeOn), std::end(modeOn), true) - std::begin(modeOn));
         bool agree = true;
         for (int m = 0; m < ModeCount; ++m)
             if (modeOn[m] && counts[m].solutions != counts[first].solutions) agree = false;

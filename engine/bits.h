@@ -59,6 +59,12 @@ struct Bits {
             if (w[i] != 0) return i * 64 + std::countr_zero(w[i]);
         return -1;
     }
+    // index of the highest set bit, -1 if none
+    int Highest() const {
+        for (int i = N - 1; i >= 0; --i)
+            if (w[i] != 0) return i * 64 + 63 - std::countl_zero(w[i]);
+        return -1;
+    }
     // index of the lowest clear bit, -1 if none
     int LowestClear() const {
         for (int i = 0; i < N; ++i)

@@ -197,10 +197,7 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
         if (all != nullptr && all->ByCross) {
             // a search by the cross: the parts below each cross
             for (const FirstPlacement& cross : all->Crosses) {
-                SubTree path;
-                path.Depth = 1;
-                path.Slots[1] = cross.Slot;
-                path.Cells[1] = cross.Cell;
+                SubTree path = SubTree::From(cross);
                 Bits<N> occ = b.Occ;
                 occ.Toggle(b.Place[cross.Cell][cross.Slot]);
                 ++placements;

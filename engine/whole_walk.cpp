@@ -152,13 +152,9 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     // starts share their dead positions.
     int rememberFrom = 0;
     if (start != nullptr && N > 1 && !wide)
-        for (int32_t d = 1; d <= start->Depth; ++d) {
-            const Bits<N>& piece = b.Place[start->Cells[d]][start->Slots[d]];
-            int last = 0;
-            for (int j = 0; j < N; ++j)
-                if (piece.w[j] != 0) last = 64 * j + 63 - std::countl_zero(piece.w[j]);
-            rememberFrom = std::max(rememberFrom, last - 4 * b.Stride + 1);
-        }
+        for (int32_t d = 1; d <= start->Depth; ++d)
+            rememberFrom =
+                std::max(rememberFrom, b.Place[start->Cells[d]][start->Slots[d]].Highest() - 4 * b.Stride + 1);
 
     // The table entry of the position the last placement led to, found when
     // its line was fetched ahead, and its key; null where no placement led
@@ -182,10 +178,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     // The slots to try at `k`, the first free square: those that fit, of
     // the pieces off the board, unless the position is known to be dead.
     auto firstCandidates = [&](int k) -> uint64_t {
-        if (Remember && Depth > 0 && Depth <= rememberTo) {
-            entryStack[Depth] = nullptr;
-            if (k < rememberFrom)
-                return nearWord ? b.CandidatesNear(near, k, available) : b.Candidates(occ, k, available);
+        if (Remember && Depth > 0 && Depth <= rememberTo && k >= rememberFrom) {
             const WholeDeadKey key = ahead != nullptr ? aheadKey : WholeDeadKey::Of(occ, wide, reach);
             Entry* entry = ahead != nullptr ? ahead : entryOf(Depth, key, pieces);
             entryStack[Depth] = entry;
@@ -265,8 +258,8 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             }
         } else {
             slot = tryCandidates(k, candidates);
-            if (Remember && slot < 0 && Depth > 0 && Depth <= rememberTo && found == foundBefore[Depth] &&
-                entryStack[Depth] != nullptr)
+            if (Remember && slot < 0 && Depth > 0 && Depth <= rememberTo && k >= rememberFrom &&
+                found == foundBefore[Depth])
                 WholeDeadPositions::MarkDead(entryStack[Depth], keyStack[Depth]);
         }
 
@@ -318,7 +311,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     }
 }
 
-template <int N, bool Prune, bool Collect>
+template <bool Prune, bool Collect, int N>
 void Walk(LiveBoard& live, const SlotTable& s, const WholeBoard<N>& b, KeptTilings* kept) {
     WholeWalk<N, Prune, Collect>(live, s, b, kept).Run();
 }
@@ -327,16 +320,7 @@ template <bool Prune, bool Collect>
 void WalkWords(LiveBoard& live, const SlotTable& s, int words, KeptTilings* kept) {
     // The dead-position table takes boards of up to two words.
     if (Prune && words <= 2) WholeDead.Clear();
-    switch (words) {
-        case 1:
-            return Walk<1, Prune, Collect>(live, s, Board<1>(), kept);
-        case 2:
-            return Walk<2, Prune, Collect>(live, s, Board<2>(), kept);
-        case 3:
-            return Walk<3, Prune, Collect>(live, s, Board<3>(), kept);
-        default:
-            return Walk<4, Prune, Collect>(live, s, Board<4>(), kept);
-    }
+    WithBoard(words, [&](const auto& b) { Walk<Prune, Collect>(live, s, b, kept); });
 }
 
 // The collecting walk in the calling thread from `start`.
@@ -360,22 +344,18 @@ std::vector<FirstPlacement> CrossesOf(const SlotTable& s, const WholeBoard<N>& b
             if (!b.StaysCoverableWhole(occ, k, i, others)) continue;
             // The images of a cross are crosses: of those the symmetries map
             // onto one another, the one with the first square first is kept.
-            int32_t squares[5];
+            int32_t squares[5] = {};
             int n = 0;
             for (Bits<N> left = b.Place[k][i]; !left.Empty() && n < 5; ++n) {
                 const int p = left.Lowest();
                 squares[n] = turn.Back(b.GridCell[p]);
                 left.Toggle(Bits<N>::Single(p));
             }
+            const int32_t least = *std::min_element(squares, squares + n);
             bool first = true;
             for (int m = 0; m < symmetryCount && first; ++m) {
                 const BoardTurn onto{symmetries[m], turn.Width, turn.Height};
-                int32_t least = INT32_MAX, leastImage = INT32_MAX;
-                for (int j = 0; j < n; ++j) {
-                    least = std::min(least, squares[j]);
-                    leastImage = std::min(leastImage, onto.Walked(squares[j]));
-                }
-                first = least <= leastImage;
+                for (int j = 0; j < n && first; ++j) first = least <= onto.Walked(squares[j]);
             }
             if (first) crosses.push_back({static_cast<int16_t>(k), static_cast<int8_t>(i)});
         }
@@ -383,18 +363,8 @@ std::vector<FirstPlacement> CrossesOf(const SlotTable& s, const WholeBoard<N>& b
 }
 
 bool Prepare(const SlotTable& s, int words, bool prune) {
-    switch (words) {
-        case 1:
-            return Board<1>().Prepare(s, prune);
-        case 2:
-            return Board<2>().Prepare(s, prune);
-        case 3:
-            return Board<3>().Prepare(s, prune);
-        case 4:
-            return Board<4>().Prepare(s, prune);
-        default:
-            return false;
-    }
+    if (words < 1 || words > MaxWholeWords) return false;
+    return WithBoard(words, [&](auto& b) { return b.Prepare(s, prune); });
 }
 
 }  // namespace
@@ -422,10 +392,7 @@ void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTiling
     // the cross on the board: it is taken off before the next
     if (words <= 2) WholeDead.Clear();
     for (const FirstPlacement& cross : kept.Crosses) {
-        SubTree start;
-        start.Depth = 1;
-        start.Slots[1] = cross.Slot;
-        start.Cells[1] = cross.Cell;
+        const SubTree start = SubTree::From(cross);
         kept.Exhausted = false;
         WithBoard(words, [&](const auto& b) { WalkFrom(live, slots, b, kept, start); });
         if (!kept.Exhausted || kept.Failed) return;

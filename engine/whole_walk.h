@@ -21,6 +21,15 @@ struct SubTree {
     int32_t Depth = 0;
     int8_t Slots[PieceCount + 1] = {};
     int16_t Cells[PieceCount + 1] = {};  // cells of the whole-board picture
+
+    // The walk that starts with `first` alone.
+    static SubTree From(const FirstPlacement& first) {
+        SubTree t;
+        t.Depth = 1;
+        t.Slots[1] = first.Slot;
+        t.Cells[1] = first.Cell;
+        return t;
+    }
 };
 
 // Searches the board in the grid on a whole-board picture, pruned or with
