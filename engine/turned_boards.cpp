@@ -460,17 +460,16 @@ int ChooseTurn(bool* cross) {
         SlotTable slots;
         const BoardTurn turn{ways[w], saved.Width, saved.Height};
         std::vector<FirstPlacement> crosses;
-        OrientationTable before;
+        // LayDown turns the pieces of the table in place: each way starts
+        // from the board's own, with piece 10 as the search by the cross has
+        // it where that is sampled
+        saved.Pieces.Give();
         if (byCross[w]) {
-            // with piece 10 as the search by the cross has it
-            before.Take();
-            saved.Pieces.Give();
             SetDefaultOrientationsOfPiece10();
             OrientationCount[10] = MaxOrientations;
         }
         const int words = LayDown(saved, turn, slots);
         if (words != 0 && byCross[w]) crosses = Crosses(slots, words, turn, symmetries, symmetryCount);
-        if (byCross[w]) before.Give();
         const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + probes[w]);
         const double cost =
             words == 0 ? NoPicture : EstimateSearchCost(slots, words, count, seed, byCross[w] ? &crosses : nullptr);
