@@ -110,8 +110,18 @@ struct WholeDeadKey {
     // lies before f: the cells from f + 4 * stride on are as the board left
     // them. So f (7 bits) and the 4 * stride - 1 cells after it (`reach`)
     // tell the taken squares.
+    //
+    // A walk that starts with a piece placed further on (StartTag) adds the
+    // tag of that piece, which tells the cells past the reach, while f lies
+    // before it.
+    struct StartTag {
+        uint64_t Bits = 0;  // the tag, in the key's bits between the cells and f
+        int Below = 0;      // the first free squares it is added at lie before this
+        uint64_t At(int f) const { return f < Below ? Bits : 0; }
+    };
     template <int N>
-    [[gnu::always_inline]] static WholeDeadKey Of(const Bits<N>& occ, bool wide, uint64_t reach) {
+    [[gnu::always_inline]] static WholeDeadKey Of(const Bits<N>& occ, bool wide, uint64_t reach,
+                                                  const StartTag& tag = {}) {
         if constexpr (N == 1) {
             return {occ.w[0], 0, HashPosition(occ.w[0], 0), false};
         } else {
@@ -119,14 +129,22 @@ struct WholeDeadKey {
             // a full board has no first free square; its key is never used,
             // but must be a key all the same
             const int f = occ.LowestClear() & 127;
-            return Compacted(occ.At(f), f, reach);
+            return Compacted(occ.At(f), f, reach, tag.At(f));
         }
     }
     // The same from `cells`, the cells from f on, of which the 4 * stride
-    // after f must be the board's.
-    [[gnu::always_inline]] static WholeDeadKey Compacted(uint64_t cells, int f, uint64_t reach) {
-        const uint64_t key = (cells >> 1 & reach) | static_cast<uint64_t>(f) << 57;
+    // after f must be the board's, and the tag that f is given.
+    [[gnu::always_inline]] static WholeDeadKey Compacted(uint64_t cells, int f, uint64_t reach, uint64_t tag = 0) {
+        const uint64_t key = (cells >> 1 & reach) | tag | static_cast<uint64_t>(f) << 57;
         return {key, 0, HashPosition(key, 0), false};
+    }
+    // The tag of a start piece, one of `count` told apart by `index` (0 to
+    // count - 1), for a board `stride` cells a row, where one fits between
+    // the cells and f; else none.
+    static StartTag TagOf(int index, int count, int stride, int below) {
+        const int cells = 4 * stride - 1;
+        if (count + 1 > (int64_t{1} << (57 - cells))) return {};
+        return {static_cast<uint64_t>(index + 1) << cells, below};
     }
 };
 

@@ -445,10 +445,10 @@ int ChooseTurn(bool* cross) {
         pictures.push_back(std::move(picture));
         ways.push_back(way);
     }
-    // and, where allowed, each way searched by the cross: on a symmetric
-    // board, where the cross also stands for its images (see ByCross)
+    // and, where allowed, each way searched by the cross (on a symmetric
+    // board, the cross also stands for its images: see ByCross)
     std::vector<bool> byCross(ways.size(), false);
-    if (cross != nullptr && symmetryCount >= 2)
+    if (cross != nullptr)
         for (size_t w = 0, n = ways.size(); w < n; ++w) ways.push_back(ways[w]), byCross.push_back(true);
     if (ways.size() < 2) return ways.empty() ? 0 : ways[0];
 
@@ -606,14 +606,18 @@ bool ByAnotherPiece(KeptTilings& kept) {
  *
  * A walk by the cross tries more placements in vain for each one it makes,
  * so ChooseTurn compares the ways of searching by the placements tried. It
- * offers the cross on symmetric boards only. On the drawn boards without
- * symmetry measured, the cross took between 0.8 and 1.4 times as long as
- * the best other way, and the estimates could not tell which: they leave
- * out the table of dead positions, which saves the walk from the first free
- * square more. Where the estimates are wrong on a symmetric board, the
- * search takes up to 1.35 times as long as by classes (Rhomp missing
- * corner). A search forced by the cross (CrossOverride, for the tests) is
- * made on any board that allows it.
+ * offers the cross on every board that allows it, with symmetry or
+ * without. The walk from a cross remembers its dead positions before it
+ * reaches the cross too, their keys naming the cross (StartTag); on 54
+ * drawn boards of 60 squares without symmetry that saved 4 to 14 % of the
+ * placements, and only with it did the cross pay there. Chosen where it
+ * looks cheapest, the search on those boards took 0.85 times as long in
+ * all as by the best other way the estimates found, though between 0.6 and
+ * 2.3 times on single boards: the estimates leave out the table of dead
+ * positions, whose share differs between the ways. Where they are wrong on
+ * a symmetric board, the search takes up to 1.35 times as long as by
+ * classes (Rhomp missing corner). A search forced by the cross
+ * (CrossOverride, for the tests) is made on any board that allows it.
  */
 
 // Whether the board allows a search by the cross: every tiling holds the

@@ -145,16 +145,28 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     int nextK = -2;
     // Such a key holds no square of a piece placed before the walk that lies
     // past its reach: a piece of the start placed at the first free square
-    // never does, but one placed further on (a search by the cross) does
-    // until the first free square comes within reach of its last square.
-    // Positions before that are not remembered; past it, every position is
-    // told by its key, whatever the start, and the walks from different
-    // starts share their dead positions.
+    // never does, but one placed further on (the cross, first of the start in
+    // a search by the cross) does until the first free square comes within
+    // reach of its last square. Before that, the key names that piece by its
+    // anchor (StartTag), where the key has room for it, and positions are
+    // not remembered where it has none. Past it, every position is told by
+    // its key, whatever the start, and the walks from different starts share
+    // their dead positions.
     int rememberFrom = 0;
-    if (start != nullptr && N > 1 && !wide)
-        for (int32_t d = 1; d <= start->Depth; ++d)
-            rememberFrom =
-                std::max(rememberFrom, b.Place[start->Cells[d]][start->Slots[d]].Highest() - 4 * b.Stride + 1);
+    WholeDeadKey::StartTag tag;
+    if (start != nullptr && N > 1 && !wide) {
+        auto reachedFrom = [&](int32_t d) {
+            return b.Place[start->Cells[d]][start->Slots[d]].Highest() - 4 * b.Stride + 1;
+        };
+        for (int32_t d = 2; d <= start->Depth; ++d) rememberFrom = std::max(rememberFrom, reachedFrom(d));
+        const int first = occ.LowestClear();
+        if (start->Depth >= 1 && rememberFrom <= first && first >= 0) {
+            tag = WholeDeadKey::TagOf(start->Cells[1], WholeBoard<N>::Cells, b.Stride, reachedFrom(1));
+            if (tag.Bits == 0) rememberFrom = std::max(rememberFrom, reachedFrom(1));
+        } else if (start->Depth >= 1) {
+            rememberFrom = std::max(rememberFrom, reachedFrom(1));
+        }
+    }
 
     // The table entry of the position the last placement led to, found when
     // its line was fetched ahead, and its key; null where no placement led
@@ -179,7 +191,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     // the pieces off the board, unless the position is known to be dead.
     auto firstCandidates = [&](int k) -> uint64_t {
         if (Remember && Depth > 0 && Depth <= rememberTo && k >= rememberFrom) {
-            const WholeDeadKey key = ahead != nullptr ? aheadKey : WholeDeadKey::Of(occ, wide, reach);
+            const WholeDeadKey key = ahead != nullptr ? aheadKey : WholeDeadKey::Of(occ, wide, reach, tag);
             Entry* entry = ahead != nullptr ? ahead : entryOf(Depth, key, pieces);
             entryStack[Depth] = entry;
             keyStack[Depth] = key;
@@ -206,9 +218,9 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
                 const int ahead0 = std::countr_zero(~after);
                 if (nearWord && ahead0 <= keyWithin && k + ahead0 < b.Cells) {
                     f = k + ahead0;
-                    aheadKey = WholeDeadKey::Compacted(after >> ahead0, f, reach);
+                    aheadKey = WholeDeadKey::Compacted(after >> ahead0, f, reach, tag.At(f));
                 } else {
-                    aheadKey = WholeDeadKey::Of(occ, wide, reach);
+                    aheadKey = WholeDeadKey::Of(occ, wide, reach, tag);
                 }
                 ahead = entryOf(Depth + 1, aheadKey, left);
                 __builtin_prefetch(ahead);

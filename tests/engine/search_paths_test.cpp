@@ -230,15 +230,23 @@ TEST_F(SearchPaths, TheSearchLaysABoardDownTheWayItsTreeIsSmallest) {
 // Where the search may be made by the cross, that is judged with the ways:
 // the 6 x 10 rectangle and the 8 x 8 board with a hole in the middle take
 // a third of the placements or fewer by the cross, the Sloping haert twice
-// as many as by classes. Either way the board is as it was.
+// as many as by classes, and the drawn board without symmetry two thirds as
+// many as by the best other way. Either way the board is as it was.
 TEST_F(SearchPaths, TheSearchIsMadeByTheCrossWhereThatLooksMuchCheaper) {
     const struct {
-        const char* board;
+        Board board;
         bool cross;
-    } cases[] = {{"6x10 rectangle", true}, {"8x8 hole in middle", true}, {"Sloping haert", false}};
+    } cases[] = {
+        {{"6x10 rectangle", {}}, true},
+        {{"8x8 hole in middle", {}}, true},
+        {{"Sloping haert", {}}, false},
+        {{"60 squares, no symmetry",
+          {".......X", "........", "........", "........", "........", ".......X", ".......X", "......XX", "XX.XXXXX"}},
+         true},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.board);
-        Load({c.board, {}});
+        SCOPED_TRACE(c.board.what);
+        Load(c.board);
         const std::vector<std::string> before = BoardPicture();
         OrientationTable pieces;
         pieces.Take();
@@ -249,6 +257,29 @@ TEST_F(SearchPaths, TheSearchIsMadeByTheCrossWhereThatLooksMuchCheaper) {
         OrientationTable after;
         after.Take();
         EXPECT_EQ(std::memcmp(&after, &pieces, sizeof after), 0) << "the piece table is not back as it was";
+    }
+}
+
+// A walk from a cross names it in the keys of the positions it meets
+// before it reaches the cross; on a board laid down 12 squares wide, or
+// wider, the keys have no room for that, and such a walk remembers none of
+// those positions. Its file must still be the one the search laid down
+// there without the cross writes, every tiling collected.
+TEST_F(SearchPaths, AWalkFromACrossTheKeysCannotNameWritesTheSameFile) {
+    Load({"60 squares 12 wide, no symmetry",
+          {"............", "XXXXXX......", "XXXXXX......", "XXXXXX......", "XXXXXX......", "XXXXXX......",
+           "XXXXXX......", "XXXXXX......", "XXXXXX......"}});
+    const TurnedEveryWay asItIs(0);
+    CrossOverride = 0;
+    const Outcome plain = Engine(SearchMode::Pruned, 1, false);
+    CrossOverride = -1;
+    ASSERT_EQ(SolutionCount, 848);
+    const ByTheCross cross;
+    for (int jobs : {1, 2}) {
+        SCOPED_TRACE(std::to_string(jobs) + " threads");
+        const Outcome run = Engine(SearchMode::Pruned, jobs, false);
+        EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
+        EXPECT_EQ(CollectedTilings, SolutionCount) << "not collected";
     }
 }
 
