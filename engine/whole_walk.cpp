@@ -154,19 +154,15 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     // their dead positions.
     int rememberFrom = 0;
     WholeDeadKey::StartTag tag;
-    if (start != nullptr && N > 1 && !wide) {
-        auto reachedFrom = [&](int32_t d) {
-            return b.Place[start->Cells[d]][start->Slots[d]].Highest() - 4 * b.Stride + 1;
-        };
-        for (int32_t d = 2; d <= start->Depth; ++d) rememberFrom = std::max(rememberFrom, reachedFrom(d));
-        const int first = occ.LowestClear();
-        if (start->Depth >= 1 && rememberFrom <= first && first >= 0) {
-            tag = WholeDeadKey::TagOf(start->Cells[1], WholeBoard<N>::Cells, b.Stride, reachedFrom(1));
-            if (tag.Bits == 0) rememberFrom = std::max(rememberFrom, reachedFrom(1));
-        } else if (start->Depth >= 1) {
-            rememberFrom = std::max(rememberFrom, reachedFrom(1));
+    if (start != nullptr && N > 1 && !wide)
+        for (int32_t d = 1; d <= start->Depth; ++d) {
+            const int reached = b.Place[start->Cells[d]][start->Slots[d]].Highest() - 4 * b.Stride + 1;
+            if (d == 1) {
+                tag = WholeDeadKey::TagOf(start->Cells[1], WholeBoard<N>::Cells, b.Stride, reached);
+                if (tag.Bits != 0) continue;
+            }
+            rememberFrom = std::max(rememberFrom, reached);
         }
-    }
 
     // The table entry of the position the last placement led to, found when
     // its line was fetched ahead, and its key; null where no placement led
