@@ -63,6 +63,14 @@ struct GridDeadPositions {
     Entry Entries[1 << DeadBits];
 };
 
+// The tag of a start piece in the keys of a walk's positions (see
+// WholeDeadKey::Of).
+struct StartTag {
+    uint64_t Mask = 0;  // the tag, in the key's bits between the cells and f
+    int Below = 0;      // the first free squares it is added at lie before this
+    uint64_t At(int f) const { return f < Below ? Mask : 0; }
+};
+
 // The walk on a whole board of one or two words: the taken squares and the
 // pieces left describe a position completely, and the taken squares fit one
 // word (WholeDeadKey). An entry holds that word only, so eight share a cache
@@ -114,11 +122,6 @@ struct WholeDeadKey {
     // A walk that starts with a piece placed further on (StartTag) adds the
     // tag of that piece, which tells the cells past the reach, while f lies
     // before it.
-    struct StartTag {
-        uint64_t Bits = 0;  // the tag, in the key's bits between the cells and f
-        int Below = 0;      // the first free squares it is added at lie before this
-        uint64_t At(int f) const { return f < Below ? Bits : 0; }
-    };
     template <int N>
     [[gnu::always_inline]] static WholeDeadKey Of(const Bits<N>& occ, bool wide, uint64_t reach,
                                                   const StartTag& tag = {}) {

@@ -153,13 +153,13 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     // its key, whatever the start, and the walks from different starts share
     // their dead positions.
     int rememberFrom = 0;
-    WholeDeadKey::StartTag tag;
+    StartTag tag;
     if (start != nullptr && N > 1 && !wide)
         for (int32_t d = 1; d <= start->Depth; ++d) {
             const int reached = b.Place[start->Cells[d]][start->Slots[d]].Highest() - 4 * b.Stride + 1;
             if (d == 1) {
                 tag = WholeDeadKey::TagOf(start->Cells[1], WholeBoard<N>::Cells, b.Stride, reached);
-                if (tag.Bits != 0) continue;
+                if (tag.Mask != 0) continue;
             }
             rememberFrom = std::max(rememberFrom, reached);
         }
