@@ -456,8 +456,16 @@ int ChooseTurn(bool* cross) {
     // searched on the grid, it is far slower per step than any other.
     std::vector<double> costs(ways.size());
     std::vector<int> probes(ways.size());
+    // The way last laid down, the piece table it was laid down from, and
+    // what that gave. A way sampled again from the same table takes them as
+    // they are: on a board whose piece 10 has all its orientations, each way
+    // searched by the cross and from the first free square. On a drawn
+    // board of 60 squares without symmetry, laying the ways down took two
+    // thirds of the time of choosing.
+    int laidWay = -1, words = 0;
+    OrientationTable laidFrom;
+    SlotTable slots;
     auto sample = [&](size_t w, int count) {
-        SlotTable slots;
         const BoardTurn turn{ways[w], saved.Width, saved.Height};
         std::vector<FirstPlacement> crosses;
         // LayDown turns the pieces of the table in place: each way starts
@@ -468,7 +476,13 @@ int ChooseTurn(bool* cross) {
             SetDefaultOrientationsOfPiece10();
             OrientationCount[10] = MaxOrientations;
         }
-        const int words = LayDown(saved, turn, slots);
+        OrientationTable from;
+        from.Take();
+        if (ways[w] != laidWay || std::memcmp(&from, &laidFrom, sizeof from) != 0) {
+            words = LayDown(saved, turn, slots);
+            laidWay = ways[w];
+            laidFrom = from;
+        }
         if (words != 0 && byCross[w]) crosses = Crosses(slots, words, turn, symmetries, symmetryCount);
         const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + probes[w]);
         const double cost =
@@ -490,7 +504,14 @@ int ChooseTurn(bool* cross) {
         *cross = true;
         return ways[0];
     }
-    for (size_t w = 1; w < ways.size(); ++w)
+    // each way from the first free square, then by the cross, where the
+    // second may take the first's picture
+    std::vector<size_t> order;
+    for (size_t w = 0; w < ways.size() - (anyCross ? firstCross : 0); ++w) {
+        order.push_back(w);
+        if (anyCross) order.push_back(w + firstCross);
+    }
+    for (size_t w : order)
         if (probes[w] == 0) sample(w, FirstProbes);
     const double least = *std::min_element(costs.begin(), costs.end());
     if (least >= NoPicture) return ways[0];
@@ -500,7 +521,7 @@ int ChooseTurn(bool* cross) {
     for (size_t w = 0; w < ways.size(); ++w) contenders += contender(w);
     const int more = static_cast<int>(std::min<double>(MoreProbes, least / TriesPerProbe / contenders));
     if (more > 0)
-        for (size_t w = 0; w < ways.size(); ++w)
+        for (size_t w : order)
             if (contender(w)) sample(w, more);
     size_t best = 0;
     for (size_t w = 1; w < ways.size(); ++w)
