@@ -321,16 +321,7 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
 }
 
 void RunWords(LiveBoard& live, const SlotTable& s, int words, bool prune, int jobs, KeptTilings* all) {
-    switch (words) {
-        case 1:
-            return Run<1>(live, s, Board<1>(), prune, jobs, all);
-        case 2:
-            return Run<2>(live, s, Board<2>(), prune, jobs, all);
-        case 3:
-            return Run<3>(live, s, Board<3>(), prune, jobs, all);
-        default:
-            return Run<4>(live, s, Board<4>(), prune, jobs, all);
-    }
+    WithBoard(words, [&](auto& b) { Run(live, s, b, prune, jobs, all); });
 }
 
 }  // namespace

@@ -125,6 +125,13 @@ void DefaultsOfPiece10(int32_t (*out)[5]) {
     std::memcpy(PieceOffsets[10], now, sizeof now);
 }
 
+// Gives piece 10 its eight orientations, in their default order: a search
+// by classes by another piece, or by the cross, holds none of them back.
+void GivePiece10AllOrientations() {
+    SetDefaultOrientationsOfPiece10();
+    OrientationCount[10] = MaxOrientations;
+}
+
 // Puts the grid, its size and the piece table back as they were on every
 // way out.
 struct SavedBoard {
@@ -472,10 +479,7 @@ int ChooseTurn(bool* cross) {
         // from the board's own, with piece 10 as the search by the cross has
         // it where that is sampled
         saved.Pieces.Give();
-        if (byCross[w]) {
-            SetDefaultOrientationsOfPiece10();
-            OrientationCount[10] = MaxOrientations;
-        }
+        if (byCross[w]) GivePiece10AllOrientations();
         OrientationTable from;
         from.Take();
         if (ways[w] != laidWay || std::memcmp(&from, &laidFrom, sizeof from) != 0) {
@@ -600,8 +604,7 @@ bool ByAnotherPiece(KeptTilings& kept) {
     }
     for (int o = 0; o < count; ++o) SetOrientation(ClassPiece, o + 1, keep[o][1], keep[o][2], keep[o][3], keep[o][4]);
     OrientationCount[ClassPiece] = count;
-    SetDefaultOrientationsOfPiece10();
-    OrientationCount[10] = MaxOrientations;
+    GivePiece10AllOrientations();
     return true;
 }
 
@@ -652,8 +655,7 @@ bool CrossFits() {
 void ByCross(KeptTilings& kept) {
     kept.ByCross = true;
     kept.SymmetryCount = BoardSymmetries(kept.Symmetries);
-    SetDefaultOrientationsOfPiece10();
-    OrientationCount[10] = MaxOrientations;
+    GivePiece10AllOrientations();
 }
 
 }  // namespace
@@ -670,11 +672,13 @@ bool SolveTurned(LiveBoard& live, int jobs) {
         ~GiveBack() { own.Give(); }
     } giveBack{kept.Own};
     const bool unreduced = OrientationCount[10] == MaxOrientations;
-    const bool collects = jobs > 1 || unreduced || !live.Watched();
-    // The search by the cross, too, is made only where the tilings are
-    // merged or kept anyway; in the window, a board searched as it is shows
-    // them as they are found, and a stop reports the settled ones.
-    const bool crossFits = (jobs > 1 || !live.Watched()) && CrossFits();
+    // the tilings are merged (several threads) or only kept by the host
+    const bool collectedAnyway = jobs > 1 || !live.Watched();
+    const bool collects = collectedAnyway || unreduced;
+    // The search by the cross, too, is made only there; in the window, a
+    // board searched as it is shows them as they are found, and a stop
+    // reports the settled ones.
+    const bool crossFits = collectedAnyway && CrossFits();
     bool cross = false;
     kept.Turn = {TurnOverride >= 0 ? TurnOverride : ChooseTurn(crossFits ? &cross : nullptr), BoardWidth, BoardHeight};
     if (CrossOverride >= 0) cross = CrossOverride == 1 && crossFits;

@@ -292,3 +292,18 @@ int WholeBoardWords();
 // (large_pages.h).
 template <int N>
 WholeBoard<N>& Board();
+
+// f(Board<N>()) for the picture of `words` words, 1 to MaxWholeWords.
+template <class F>
+decltype(auto) WithBoard(int words, F&& f) {
+    switch (words) {
+        case 1:
+            return f(Board<1>());
+        case 2:
+            return f(Board<2>());
+        case 3:
+            return f(Board<3>());
+        default:
+            return f(Board<4>());
+    }
+}

@@ -12,21 +12,6 @@
 
 namespace {
 
-// f(Board<N>()) for the picture of `words` words, 1 to MaxWholeWords.
-template <class F>
-decltype(auto) WithBoard(int words, F&& f) {
-    switch (words) {
-        case 1:
-            return f(Board<1>());
-        case 2:
-            return f(Board<2>());
-        case 3:
-            return f(Board<3>());
-        default:
-            return f(Board<4>());
-    }
-}
-
 // The state of one walk. Positions are remembered as dead on boards of up
 // to two words, where the taken squares fit the table's entries. Part: the
 // walk of one part of a split search, which may have a table of its own.

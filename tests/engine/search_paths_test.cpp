@@ -130,11 +130,11 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
     }
 }
 
-// Every board is searched by the cross wherever it may be for as long as
-// this lives, then the search chooses again.
-struct ByTheCross {
-    ByTheCross() { CrossOverride = 1; }
-    ~ByTheCross() { CrossOverride = -1; }
+// Every board is searched by the cross wherever it may be (1), or nowhere
+// (0), for as long as this lives; then the search chooses again.
+struct CrossForced {
+    explicit CrossForced(int forced = 1) { CrossOverride = forced; }
+    ~CrossForced() { CrossOverride = -1; }
 };
 
 // Searches the board in the grid laid down each of the eight ways, in one
@@ -190,7 +190,7 @@ TEST_F(SearchPaths, EveryWayOfLayingTheBoardDownWritesThePlainSearchsFile) {
         ASSERT_FALSE(plain.file.empty());
         ExpectEveryWayWritesTheFile(plain.file);
         SCOPED_TRACE("by the cross");
-        const ByTheCross cross;
+        const CrossForced cross;
         ExpectEveryWayWritesTheFile(plain.file, CountFreeSquares() == 5 * PieceCount, false);
     }
 }
@@ -227,12 +227,13 @@ TEST_F(SearchPaths, TheSearchLaysABoardDownTheWayItsTreeIsSmallest) {
     }
 }
 
-// Where the search may be made by the cross, that is judged with the ways:
-// the 6 x 10 rectangle and the 8 x 8 board with a hole in the middle take
-// a third of the placements or fewer by the cross, the Sloping haert twice
-// as many as by classes, and the drawn board without symmetry two thirds as
-// many as by the best other way. Either way the board is as it was.
-TEST_F(SearchPaths, TheSearchIsMadeByTheCrossWhereThatLooksMuchCheaper) {
+// Where the search may be made by the cross, that is judged with the ways,
+// and taken where it looks cheapest: the 6 x 10 rectangle and the 8 x 8
+// board with a hole in the middle take a third of the placements or fewer by
+// the cross, the Sloping haert twice as many as by classes, and the drawn
+// board without symmetry two thirds as many as by the best other way.
+// Either way the board is as it was.
+TEST_F(SearchPaths, TheSearchIsMadeByTheCrossWhereThatLooksCheapest) {
     const struct {
         Board board;
         bool cross;
@@ -270,11 +271,12 @@ TEST_F(SearchPaths, AWalkFromACrossTheKeysCannotNameWritesTheSameFile) {
           {"............", "XXXXXX......", "XXXXXX......", "XXXXXX......", "XXXXXX......", "XXXXXX......",
            "XXXXXX......", "XXXXXX......", "XXXXXX......"}});
     const TurnedEveryWay asItIs(0);
-    CrossOverride = 0;
-    const Outcome plain = Engine(SearchMode::Pruned, 1, false);
-    CrossOverride = -1;
+    const Outcome plain = [] {
+        const CrossForced never(0);
+        return Engine(SearchMode::Pruned, 1, false);
+    }();
     ASSERT_EQ(SolutionCount, 848);
-    const ByTheCross cross;
+    const CrossForced cross;
     for (int jobs : {1, 2}) {
         SCOPED_TRACE(std::to_string(jobs) + " threads");
         const Outcome run = Engine(SearchMode::Pruned, jobs, false);
@@ -304,7 +306,7 @@ TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesOrByTheCrossWithThe
         ASSERT_FALSE(plain.file.empty());
         ExpectEveryWayWritesTheFile(plain.file, true);
         SCOPED_TRACE("by the cross");
-        const ByTheCross cross;
+        const CrossForced cross;
         ExpectEveryWayWritesTheFile(plain.file, true, false);
     }
 }
@@ -330,7 +332,7 @@ TEST_F(SearchPaths, AReducedSymmetricBoardIsFoundByClassesOrByTheCrossUnlessSome
             for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1);
         }
         SCOPED_TRACE("by the cross");
-        const ByTheCross cross;
+        const CrossForced cross;
         ExpectEveryWayWritesTheFile(plain.file, true, false);
     }
 }
