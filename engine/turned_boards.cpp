@@ -411,7 +411,12 @@ constexpr double SmallSearch = 200000;
 // The ways whose first sample is within this factor of the smallest are
 // sampled again, with a probe in all per this many placements tried in the
 // cheapest, shared among them (a probe costs about as much as 40 steps of
-// the search), at most MoreProbes each.
+// the search), at most MoreProbes each. A way whose first sample was not
+// within that factor may look cheapest once the others' second samples are
+// in; it is sampled again too, before it is taken. Estimates from 32
+// probes err by a factor of five either way on a drawn board, and such a
+// way, taken on its first sample, made blob-60-e 1.6 times slower than
+// the way its second sample gave.
 constexpr double Contender = 3;
 constexpr double TriesPerProbe = 1000;
 constexpr int MoreProbes = 512;
@@ -528,8 +533,13 @@ int ChooseTurn(bool* cross) {
         for (size_t w : order)
             if (contender(w)) sample(w, more);
     size_t best = 0;
-    for (size_t w = 1; w < ways.size(); ++w)
-        if (costs[w] < costs[best]) best = w;
+    for (;;) {
+        best = 0;
+        for (size_t w = 1; w < ways.size(); ++w)
+            if (costs[w] < costs[best]) best = w;
+        if (more <= 0 || probes[best] >= FirstProbes + more) break;
+        sample(best, more);
+    }
     if (!byCross[best] && costs[best] * MuchSmaller >= costs[0]) best = 0;
     if (cross != nullptr) *cross = byCross[best];
     return ways[best];
