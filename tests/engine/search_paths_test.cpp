@@ -231,8 +231,10 @@ TEST_F(SearchPaths, TheSearchLaysABoardDownTheWayItsTreeIsSmallest) {
 // and taken where it looks cheapest: the 6 x 10 rectangle and the 8 x 8
 // board with a hole in the middle take a third of the placements or fewer by
 // the cross, the Sloping haert twice as many as by classes, and the drawn
-// board without symmetry two thirds as many as by the best other way.
-// Either way the board is as it was.
+// board without symmetry two thirds as many as by the best other way. The
+// second drawn board looks cheapest by the cross on a first sample of that
+// way, which a second one belies: searched so, it takes 1.4 times the
+// placements of the way chosen. Either way the board is as it was.
 TEST_F(SearchPaths, TheSearchIsMadeByTheCrossWhereThatLooksCheapest) {
     const struct {
         Board board;
@@ -244,6 +246,9 @@ TEST_F(SearchPaths, TheSearchIsMadeByTheCrossWhereThatLooksCheapest) {
         {{"60 squares, no symmetry",
           {".......X", "........", "........", "........", "........", ".......X", ".......X", "......XX", "XX.XXXXX"}},
          true},
+        {{"60 squares, no symmetry, a cross that looks cheap at first",
+          {"XXXX.XX.", "XXX.....", "........", "........", "........", "........", "........", "X.......", "XX......"}},
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.board.what);
