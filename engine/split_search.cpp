@@ -17,6 +17,7 @@
 
 #include "dead_positions.h"
 #include "large_pages.h"
+#include "part_runs.h"
 #include "turned_boards.h"
 #include "whole_board.h"
 #include "whole_walk.h"
@@ -27,9 +28,10 @@ namespace {
  * The placements at the first few anchors are listed in the order the walk
  * makes them; every entry is a part of the search tree, and the walk's
  * tilings are those of the parts, part after part. The threads take the
- * parts in that order, all on the one picture, which a walk only reads, and
- * with the one table of dead positions (and a small one of their own, see
- * ThreadDeadPositions), and keep the tilings of each part apart. The
+ * parts in that order (a search by the cross, in runs: PartRuns), all on
+ * the one picture, which a walk only reads, and with the one table of dead
+ * positions (and a small one of their own, see ThreadDeadPositions), and
+ * keep the tilings of each part apart. The
  * calling thread reports them: the tilings of the first part not yet
  * reported as they come, then, once it is done, those of the next. So the
  * host hears of the same tilings in the same order as from the walk in one
@@ -90,7 +92,9 @@ struct Split {
     // with thousands of tilings took a good share of a core.
     size_t Reporting = 0;             // guarded by Lock
     std::condition_variable Changed;  // the part reported from done, a thread failed
+    // The next part to take; or, where set, the parts handed out in runs.
     std::atomic<size_t> NextPart{0};
+    std::unique_ptr<PartRuns> Runs;
     std::atomic<bool> Cancel{false};
     std::exception_ptr Failure;  // guarded by Lock
     int64_t Placements = 0;      // guarded by Lock
@@ -165,7 +169,7 @@ void SearchParts(Split& split, size_t thread, const SlotTable& s, const WholeBoa
             kept.TakeSlots(s);
         }
         for (;;) {
-            const size_t part = split.NextPart.fetch_add(1);
+            const size_t part = split.Runs ? split.Runs->Take(thread) : split.NextPart.fetch_add(1);
             if (part >= split.Parts.size() || split.Cancel) break;
             kept.Part = part;
             kept.Exhausted = false;
@@ -222,6 +226,16 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
         split.Own = ThreadTables(std::min({static_cast<size_t>(jobs), split.Parts.size(), MaxThreadTables}));
     }
 
+    // A search by the cross collects its tilings, all of which wait for the
+    // end: the order its parts end in does not matter. Each thread takes its
+    // own run of them, mostly the parts below a few crosses, whose dead
+    // positions before the cross are told apart from every other cross's:
+    // the thread's own table holds more of them for its next part, and the
+    // threads make 3 % fewer placements in all (blob-60-b: 2.55 million
+    // against 2.62 million; 2.48 million in one thread).
+    if (all != nullptr && all->ByCross)
+        split.Runs =
+            std::make_unique<PartRuns>(split.Parts.size(), std::min(static_cast<size_t>(jobs), split.Parts.size()));
     std::vector<std::thread> threads;
     // Every way out, a failure of the host's included, ends the threads first.
     struct Join {

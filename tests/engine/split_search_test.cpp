@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "boards.h"
+#include "part_runs.h"
 
 namespace {
 
@@ -200,3 +203,51 @@ TEST_F(SplitSearch, AFailingReportEndsTheThreadsAndIsPassedOn) {
 }
 
 }  // namespace
+
+// The parts of a search by the cross are handed out in runs, each thread
+// going on with its own and then taking half of the longest one left: every
+// part must be handed out once, however the threads take turns, and then
+// the end told to every thread.
+TEST(PartRuns, HandOutEveryPartOnceHoweverTheThreadsTakeTurns) {
+    const struct { size_t parts, threads; } cases[] = {{1, 1}, {2, 2}, {5, 2}, {97, 2}, {10, 3}, {3, 3}, {1000, 16}};
+    for (const auto& c : cases)
+        for (const char* turns : {"one thread takes all", "in turn", "at random"}) {
+            SCOPED_TRACE(std::to_string(c.parts) + " parts, " + std::to_string(c.threads) + " threads, " + turns);
+            PartRuns runs(c.parts, c.threads);
+            std::vector<int> handedOut(c.parts, 0);
+            std::vector<bool> ended(c.threads, false);
+            uint64_t state = 0x9E3779B97F4A7C15ull;
+            for (size_t step = 0; std::count(ended.begin(), ended.end(), false) > 0; ++step) {
+                ASSERT_LT(step, 4 * c.parts + c.threads) << "no end";
+                size_t t = 0;
+                if (turns[0] == 'i') t = step % c.threads;
+                if (turns[0] == 'a')
+                    state ^= state << 13, state ^= state >> 7, state ^= state << 17, t = state % c.threads;
+                if (ended[t]) t = std::find(ended.begin(), ended.end(), false) - ended.begin();
+                const size_t part = runs.Take(t);
+                if (part == c.parts)
+                    ended[t] = true;
+                else
+                    ++handedOut.at(part);
+            }
+            EXPECT_EQ(std::count(handedOut.begin(), handedOut.end(), 1), static_cast<std::ptrdiff_t>(c.parts));
+        }
+}
+
+// The same with the threads taking their parts at once.
+TEST(PartRuns, HandOutEveryPartOnceToThreadsAtOnce) {
+    constexpr size_t Parts = 20000, Threads = 4;
+    PartRuns runs(Parts, Threads);
+    std::vector<std::vector<size_t>> taken(Threads);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < Threads; ++t)
+        threads.emplace_back([&, t] {
+            for (size_t part; (part = runs.Take(t)) != Parts;) taken[t].push_back(part);
+        });
+    for (std::thread& t : threads) t.join();
+    std::vector<size_t> all;
+    for (const auto& list : taken) all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    ASSERT_EQ(all.size(), Parts);
+    for (size_t i = 0; i < Parts; ++i) ASSERT_EQ(all[i], i);
+}
