@@ -31,9 +31,9 @@ namespace {
  * parts in that order (a search by the cross, in runs: PartRuns), all on
  * the one picture, which a walk only reads, and with the one table of dead
  * positions (and a small one of their own, see ThreadDeadPositions), and
- * keep the tilings of each part apart. The
- * calling thread reports them: the tilings of the first part not yet
- * reported as they come, then, once it is done, those of the next. So the
+ * keep the tilings of each part apart. The calling thread reports them: the
+ * tilings of the first part not yet reported as they come, then, once it
+ * is done, those of the next. So the
  * host hears of the same tilings in the same order as from the walk in one
  * thread, and a stop after any of them leaves the same beginning.
  *

@@ -414,9 +414,9 @@ constexpr double SmallSearch = 200000;
 // the search), at most MoreProbes each. A way whose first sample was not
 // within that factor may look cheapest once the others' second samples are
 // in; it is sampled again too, before it is taken. Estimates from 32
-// probes err by a factor of five either way on a drawn board, and such a
-// way, taken on its first sample, made blob-60-e 1.6 times slower than
-// the way its second sample gave.
+// probes err by a factor of five either way on a drawn board: such a way,
+// taken on its first sample, made blob-60-e 1.6 times slower than the way
+// taken once it was sampled again.
 constexpr double Contender = 3;
 constexpr double TriesPerProbe = 1000;
 constexpr int MoreProbes = 512;
