@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,6 +11,7 @@
 
 #include "boards.h"
 #include "part_runs.h"
+#include "random.h"
 
 namespace {
 
@@ -210,19 +210,21 @@ TEST_F(SplitSearch, AFailingReportEndsTheThreadsAndIsPassedOn) {
 // the end told to every thread.
 TEST(PartRuns, HandOutEveryPartOnceHoweverTheThreadsTakeTurns) {
     const struct { size_t parts, threads; } cases[] = {{1, 1}, {2, 2}, {5, 2}, {97, 2}, {10, 3}, {3, 3}, {1000, 16}};
+    enum Turns { OneTakesAll, InTurn, AtRandom };
     for (const auto& c : cases)
-        for (const char* turns : {"one thread takes all", "in turn", "at random"}) {
-            SCOPED_TRACE(std::to_string(c.parts) + " parts, " + std::to_string(c.threads) + " threads, " + turns);
+        for (const Turns turns : {OneTakesAll, InTurn, AtRandom}) {
+            SCOPED_TRACE(std::to_string(c.parts) + " parts, " + std::to_string(c.threads) + " threads, turns " +
+                         std::to_string(turns));
             PartRuns runs(c.parts, c.threads);
             std::vector<int> handedOut(c.parts, 0);
             std::vector<bool> ended(c.threads, false);
-            uint64_t state = 0x9E3779B97F4A7C15ull;
+            Random random(c.parts * 31 + c.threads);
             for (size_t step = 0; std::count(ended.begin(), ended.end(), false) > 0; ++step) {
                 ASSERT_LT(step, 4 * c.parts + c.threads) << "no end";
-                size_t t = 0;
-                if (turns[0] == 'i') t = step % c.threads;
-                if (turns[0] == 'a')
-                    state ^= state << 13, state ^= state >> 7, state ^= state << 17, t = state % c.threads;
+                size_t t = turns == InTurn     ? step % c.threads
+                           : turns == AtRandom ? static_cast<size_t>(random.Below(static_cast<int>(c.threads)))
+                                               : 0;
+                // a thread told of the end asks no more
                 if (ended[t]) t = std::find(ended.begin(), ended.end(), false) - ended.begin();
                 const size_t part = runs.Take(t);
                 if (part == c.parts)
