@@ -316,17 +316,27 @@ bool KeptTilings::Keep(const Tiling& t) {
 namespace {
 
 // Collects every tiling of the board laid down the way kept.Turn says, in
-// `jobs` threads. 0: the board so laid down does not fit a whole-board
-// picture; else the picture's size in words.
-int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs) {
+// `jobs` threads; in a search by the cross, with `only`, from the crosses
+// of those sets alone (named as Crosses names them). 0: the board so laid
+// down does not fit a whole-board picture; else the picture's size in words.
+int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs, const std::vector<int32_t>* only = nullptr) {
     SlotTable st;
     int words = 0;
     {
         SavedBoard saved;
         words = LayDown(saved, kept.Turn, st, kept.SymmetryCount > 0 ? &kept.Own : nullptr);
         kept.TakeSlots(st);
-        if (words != 0 && kept.ByCross)
-            kept.Crosses = Crosses(st, words, kept.Turn, kept.Symmetries, kept.SymmetryCount);
+        if (words != 0 && kept.ByCross) {
+            std::vector<int32_t> named;
+            kept.Crosses = Crosses(st, words, kept.Turn, kept.Symmetries, kept.SymmetryCount, &named);
+            if (only != nullptr) {
+                size_t n = 0;
+                for (size_t c = 0; c < named.size(); ++c)
+                    if (std::find(only->begin(), only->end(), named[c]) != only->end())
+                        kept.Crosses[n++] = kept.Crosses[c];
+                kept.Crosses.resize(n);
+            }
+        }
     }
     // The orientations are looked up on the board itself from here on.
     if (words == 0) return 0;
@@ -428,14 +438,73 @@ constexpr int MoreProbes = 512;
 constexpr double MuchSmaller = 1.5;
 // The cost given to a way that takes no whole-board picture.
 constexpr double NoPicture = 1e300;
+// A search by the cross whose first sample (of the first way, from the first
+// free square or by the cross) shows at least this many placements tried is
+// judged with each cross laid down its own way (see PlanCrossWays), each
+// by this many probes, and made so where that looks this many times cheaper
+// than the cheapest way from the first free square.
+constexpr double PlanFrom = 2e6;
+constexpr int CrossProbes = 8;
+constexpr double PlanMuchSmaller = 2;
 
 }  // namespace
 
-int ChooseTurn(bool* cross) {
+bool CrossWays::Any() const {
+    return std::any_of(std::begin(Classes), std::end(Classes), [](const auto& c) { return !c.empty(); });
+}
+
+namespace {
+
+// Sets `plan` to lay each cross down the way among `ways` whose walk from it
+// looks cheapest, judged by a sample of each; the sum of those estimates.
+// The grid is left laid down the last way, and the piece table the board's
+// own, for the caller to put back.
+double PlanCrossWays(const SavedBoard& saved, const std::vector<int>& ways, const int8_t* symmetries, int symmetryCount,
+                     CrossWays& plan) {
+    std::vector<int32_t> classes, wayOf;
+    std::vector<double> least;
+    for (int way : ways) {
+        const BoardTurn turn{way, saved.Width, saved.Height};
+        saved.Pieces.Give();
+        GivePiece10AllOrientations();
+        SlotTable slots;
+        const int words = LayDown(saved, turn, slots);
+        if (words == 0) continue;
+        std::vector<int32_t> named;
+        const std::vector<FirstPlacement> crosses = Crosses(slots, words, turn, symmetries, symmetryCount, &named);
+        for (size_t c = 0; c < crosses.size(); ++c) {
+            const std::vector<FirstPlacement> one{crosses[c]};
+            const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(way * 4099 + named[c] * 7919);
+            const double cost = EstimateSearchCost(slots, words, CrossProbes, seed, &one);
+            const size_t at = std::find(classes.begin(), classes.end(), named[c]) - classes.begin();
+            if (at == classes.size()) {
+                classes.push_back(named[c]);
+                wayOf.push_back(way);
+                least.push_back(cost);
+            } else if (cost < least[at]) {
+                wayOf[at] = way;
+                least[at] = cost;
+            }
+        }
+    }
+    saved.Pieces.Give();
+    for (auto& c : plan.Classes) c.clear();
+    double total = 0;
+    for (size_t c = 0; c < classes.size(); ++c) {
+        plan.Classes[wayOf[c]].push_back(classes[c]);
+        total += least[c];
+    }
+    return total;
+}
+
+}  // namespace
+
+int ChooseTurn(bool* cross, CrossWays* crossWays) {
     const SavedBoard saved;
     int8_t symmetries[8];
     const int symmetryCount = cross != nullptr ? BoardSymmetries(symmetries) : 0;
     if (cross != nullptr) *cross = false;
+    if (crossWays != nullptr) *crossWays = {};
     // The search runs best along the short side (the frontier of the filled
     // part stays short): the ways that leave the board more than a column
     // wider than tall are left out, and the first way, the one taken unless
@@ -513,34 +582,60 @@ int ChooseTurn(bool* cross) {
         *cross = true;
         return ways[0];
     }
+    // A large search by the cross lays each cross down its own way: the
+    // ways are then judged from the first free square alone, against that.
+    const bool plan = crossWays != nullptr && anyCross && std::min(costs[0], costs[firstCross]) >= PlanFrom;
     // each way from the first free square, then by the cross, where the
     // second may take the first's picture
     std::vector<size_t> order;
     for (size_t w = 0; w < ways.size() - (anyCross ? firstCross : 0); ++w) {
         order.push_back(w);
-        if (anyCross) order.push_back(w + firstCross);
+        if (anyCross && !plan) order.push_back(w + firstCross);
     }
     for (size_t w : order)
         if (probes[w] == 0) sample(w, FirstProbes);
-    const double least = *std::min_element(costs.begin(), costs.end());
+    auto cheapest = [&] {
+        size_t best = 0;
+        for (size_t w : order)
+            if (costs[w] < costs[best]) best = w;
+        return best;
+    };
+    const double least = costs[cheapest()];
     if (least >= NoPicture) return ways[0];
+    // The crosses laid down each way are taken at once where they look much
+    // cheaper than the first samples of the other ways, which the second
+    // samples seldom make cheaper still: so this takes half the time.
+    double planned = NoPicture;
+    if (plan) {
+        const std::vector<int> plain(ways.begin(), ways.begin() + static_cast<std::ptrdiff_t>(firstCross));
+        planned = PlanCrossWays(saved, plain, symmetries, symmetryCount, *crossWays) * PlanMuchSmaller;
+        laidWay = -1;
+        if (planned < least) {
+            *cross = true;
+            return ways[0];
+        }
+    }
     // The first way is always sampled again: it is what another must beat.
     auto contender = [&](size_t w) { return w == 0 || costs[w] <= least * Contender; };
     int contenders = 0;
-    for (size_t w = 0; w < ways.size(); ++w) contenders += contender(w);
+    for (size_t w : order) contenders += contender(w);
     const int more = static_cast<int>(std::min<double>(MoreProbes, least / TriesPerProbe / contenders));
     if (more > 0)
         for (size_t w : order)
             if (contender(w)) sample(w, more);
-    size_t best = 0;
-    for (;;) {
-        best = 0;
-        for (size_t w = 1; w < ways.size(); ++w)
-            if (costs[w] < costs[best]) best = w;
-        if (more <= 0 || probes[best] >= FirstProbes + more) break;
+    size_t best = cheapest();
+    while (more > 0 && probes[best] < FirstProbes + more) {
         sample(best, more);
+        best = cheapest();
     }
     if (!byCross[best] && costs[best] * MuchSmaller >= costs[0]) best = 0;
+    if (plan) {
+        if (planned < costs[best]) {
+            *cross = true;
+            return ways[0];
+        }
+        *crossWays = {};
+    }
     if (cross != nullptr) *cross = byCross[best];
     return ways[best];
 }
@@ -652,6 +747,24 @@ bool ByAnotherPiece(KeptTilings& kept) {
  * a symmetric board, the search takes up to 1.35 times as long as by
  * classes (Rhomp missing corner). A search forced by the cross
  * (CrossOverride, for the tests) is made on any board that allows it.
+ *
+ * The walks from different crosses are different searches, and the way of
+ * laying the board down that suits one seldom suits them all: on 46 drawn
+ * boards of 60 squares, each cross laid down its best way would take 0.6 to
+ * 0.7 of the placements of the best way for all. So a large search by the
+ * cross samples each cross laid down each way (PlanCrossWays, 8 probes
+ * each: 16 or 32 saved at most 2 % of the placements, for twice or four
+ * times the time), and the crosses are searched a way at a time, their
+ * tilings merged by the sort as ever. On those boards and the bench's, 0.66
+ * of the placements of the way chosen before, and none more (blob-60-g 3.1
+ * million instead of 7.4 million). Choosing mostly takes less time than
+ * before (blob-60-b 10 ms instead of 15): the whole-board searches by the
+ * cross are no longer sampled, and the ways from the first free square are
+ * sampled again only where the plan does not look much cheaper at once
+ * (blob-60-e, 16 ms instead of 11). A symmetric board, whose classes make
+ * the way from the first free square cheap, is mostly left to that: the
+ * estimates leave out the table of dead positions, and the Sloping haert
+ * so planned took 1.02 million placements against 649,000 by classes.
  */
 
 // Whether the board allows a search by the cross: every tiling holds the
@@ -672,6 +785,25 @@ void ByCross(KeptTilings& kept) {
 
 int TurnOverride = -1;
 int CrossOverride = -1;
+bool CrossWaysDealt = false;
+
+namespace {
+
+// The crosses dealt out over the eight ways in turn (CrossWaysDealt).
+CrossWays DealtCrossWays(const KeptTilings& kept) {
+    CrossWays dealt;
+    const SavedBoard saved;
+    const BoardTurn asItIs{0, saved.Width, saved.Height};
+    SlotTable slots;
+    const int words = LayDown(saved, asItIs, slots);
+    if (words == 0) return dealt;
+    std::vector<int32_t> named;
+    Crosses(slots, words, asItIs, kept.Symmetries, kept.SymmetryCount, &named);
+    for (size_t c = 0; c < named.size(); ++c) dealt.Classes[c % 8].push_back(named[c]);
+    return dealt;
+}
+
+}  // namespace
 
 bool SolveTurned(LiveBoard& live, int jobs) {
     KeptTilings kept;
@@ -690,8 +822,12 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     // reports the settled ones.
     const bool crossFits = collectedAnyway && CrossFits();
     bool cross = false;
-    kept.Turn = {TurnOverride >= 0 ? TurnOverride : ChooseTurn(crossFits ? &cross : nullptr), BoardWidth, BoardHeight};
+    CrossWays crossWays;
+    kept.Turn = {
+        TurnOverride >= 0 ? TurnOverride : ChooseTurn(crossFits ? &cross : nullptr, crossFits ? &crossWays : nullptr),
+        BoardWidth, BoardHeight};
     if (CrossOverride >= 0) cross = CrossOverride == 1 && crossFits;
+    if (!cross) crossWays = {};
     // Where someone watches the tilings come in (the window), a search in
     // one thread finds them on the board as it is, in their order. Any other
     // (in several threads, whose parts' tilings are merged anyway, or for a
@@ -706,6 +842,7 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     // settled so far.)
     if (cross) {
         ByCross(kept);
+        if (CrossWaysDealt) crossWays = DealtCrossWays(kept);
     } else if (kept.Turn.Way != 0) {
         if (unreduced) ByAnotherPiece(kept);
     } else if (!(collects && ByAnotherPiece(kept))) {
@@ -719,12 +856,23 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     const int64_t placements = PlacementCount;
     const int32_t firstFree = FirstFreeSquare();
     CollectingTilings = true;
-    const int words = CollectTurned(live, kept, jobs);
+    int words = 0;
+    if (crossWays.Any()) {
+        // the crosses laid down each way, one way after another
+        for (int way = 0; way < 8; ++way) {
+            if (crossWays.Classes[way].empty()) continue;
+            kept.Turn.Way = way;
+            words = CollectTurned(live, kept, jobs, &crossWays.Classes[way]);
+            if (words == 0 || kept.Failed || !kept.Exhausted) break;
+        }
+    } else {
+        words = CollectTurned(live, kept, jobs);
+    }
     CollectingTilings = false;
     if (words == 0 || kept.Failed) {
         // the ordinary search follows, on an empty board
         while (live.Depth() > 0) live.Remove();
-        if (kept.Failed) {
+        if (kept.Failed || crossWays.Any()) {
             PlacementCount = placements;
             CollectedTilings = 0;
         }

@@ -172,14 +172,24 @@ private:
     LiveBoard::Using using_;
 };
 
+// A search by the cross with each cross laid down its own way: the sets of
+// crosses (named as Crosses names them, see whole_walk.h) searched each
+// way, by BoardTurn::Way.
+struct CrossWays {
+    std::vector<int32_t> Classes[8];
+    bool Any() const;
+};
+
 // The way of laying the board in the grid down (BoardTurn) whose pruned
 // search looks cheapest, judged by a sample of each one's tree; 0 when the
 // board as it is looks as cheap as any, or no other way fits a whole-board
 // picture. The grid is left as it was.
 // With `cross`, where a search by the cross may be made (see SolveTurned),
 // each way is judged searched by the cross too, and *cross tells whether
-// that was chosen.
-int ChooseTurn(bool* cross = nullptr);
+// that was chosen. With `crossWays` too, a search by the cross large enough
+// to be worth it is judged with each cross laid down its own way; where
+// that is chosen, *crossWays tells the ways, and is empty otherwise.
+int ChooseTurn(bool* cross = nullptr, CrossWays* crossWays = nullptr);
 
 // The pruned search of the board in the grid laid down the way ChooseTurn
 // picks, in `jobs` threads, its tilings reported in the order of the search
@@ -194,3 +204,7 @@ extern int TurnOverride;
 // For tests: 1 makes SolveTurned search by the cross wherever it may, 0
 // nowhere; -1, as it starts, lets ChooseTurn decide.
 extern int CrossOverride;
+// For tests: where the search is made by the cross, true deals the crosses
+// out over the eight ways in turn instead of laying them all down the way
+// ChooseTurn picks; false, as it starts, lets ChooseTurn decide.
+extern bool CrossWaysDealt;

@@ -326,8 +326,9 @@ void WalkFrom(LiveBoard& live, const SlotTable& s, const WholeBoard<N>& b, KeptT
 
 template <int N>
 std::vector<FirstPlacement> CrossesOf(const SlotTable& s, const WholeBoard<N>& b, const BoardTurn& turn,
-                                      const int8_t* symmetries, int symmetryCount) {
+                                      const int8_t* symmetries, int symmetryCount, std::vector<int32_t>* classes) {
     std::vector<FirstPlacement> crosses;
+    if (classes != nullptr) classes->clear();
     const uint64_t others = s.AllSlots() & ~s.PieceSlots[CrossPiece];
     for (int k = 0; k < WholeBoard<N>::Cells; ++k)
         for (uint64_t c = b.Fits[k] & s.PieceSlots[CrossPiece]; c != 0; c &= c - 1) {
@@ -350,7 +351,14 @@ std::vector<FirstPlacement> CrossesOf(const SlotTable& s, const WholeBoard<N>& b
                 const BoardTurn onto{symmetries[m], turn.Width, turn.Height};
                 for (int j = 0; j < n && first; ++j) first = least <= onto.Walked(squares[j]);
             }
-            if (first) crosses.push_back({static_cast<int16_t>(k), static_cast<int8_t>(i)});
+            if (!first) continue;
+            crosses.push_back({static_cast<int16_t>(k), static_cast<int8_t>(i)});
+            if (classes != nullptr) {
+                // its middle square, the mean of the five
+                int32_t middle = 0;
+                for (int j = 0; j < n; ++j) middle += squares[j];
+                classes->push_back(middle / n);
+            }
         }
     return crosses;
 }
@@ -363,8 +371,9 @@ bool Prepare(const SlotTable& s, int words, bool prune) {
 }  // namespace
 
 std::vector<FirstPlacement> Crosses(const SlotTable& slots, int words, const BoardTurn& turn, const int8_t* symmetries,
-                                    int symmetryCount) {
-    return WithBoard(words, [&](const auto& b) { return CrossesOf(slots, b, turn, symmetries, symmetryCount); });
+                                    int symmetryCount, std::vector<int32_t>* classes) {
+    return WithBoard(words,
+                     [&](const auto& b) { return CrossesOf(slots, b, turn, symmetries, symmetryCount, classes); });
 }
 
 bool TryWholeBoard(LiveBoard& live, const SlotTable& slots, bool prune) {

@@ -77,6 +77,9 @@ double EstimateSearchCost(const SlotTable& slots, int words, int probes, uint64_
 // prepared picture of `words` words of the board laid down the way `turn`
 // says: of those that leave the board coverable, one of each set that the
 // board's symmetries (ways of laying the board itself onto itself, way 0
-// among them) map onto one another.
+// among them) map onto one another. With `classes`, also the name of each
+// such set: the middle square of its placement kept, on the board itself.
+// The one kept lies first on the board itself, so it and its name are the
+// same whichever way the board is laid down.
 std::vector<FirstPlacement> Crosses(const SlotTable& slots, int words, const BoardTurn& turn, const int8_t* symmetries,
-                                    int symmetryCount);
+                                    int symmetryCount, std::vector<int32_t>* classes = nullptr);

@@ -341,3 +341,104 @@ TEST_F(SearchPaths, AReducedSymmetricBoardIsFoundByClassesOrByTheCrossUnlessSome
         ExpectEveryWayWritesTheFile(plain.file, true, false);
     }
 }
+
+namespace {
+
+// Where the search is made by the cross, its crosses are dealt out over the
+// eight ways for as long as this lives.
+struct CrossWaysDealtOut {
+    CrossWaysDealtOut() { CrossWaysDealt = true; }
+    ~CrossWaysDealtOut() { CrossWaysDealt = false; }
+};
+
+}  // namespace
+
+// Each cross may be laid down its own way: the tilings of the walks from all
+// of them, laid down each their own way, are merged into the order of the
+// plain search. With the crosses dealt out over the eight ways, on a board
+// without symmetry and on symmetric ones, reduced and listed unreduced, in
+// one thread and in two, the solutions file is the plain search's, every
+// tiling collected, and the board and the piece table are as they were.
+TEST_F(SearchPaths, CrossesLaidDownEachTheirOwnWayWriteThePlainSearchsFile) {
+    const struct {
+        Board board;
+        bool unreduced;
+    } cases[] = {
+        {{"Halter with a square of its bar moved: no symmetry",
+          {".......", ".......", ".......", ".......", "XX.X.XX", "XX..XXX", ".......", ".......", ".......",
+           "......."}},
+         false},
+        {{SymmetricBoards[0], {}}, false},
+        {{SymmetricBoards[2], {}}, false},
+        {{SymmetricBoards[3], {}}, true},
+        {{SymmetricBoards[4], {}}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.board.what) + (c.unreduced ? ", unreduced" : ""));
+        Load(c.board);
+        if (c.unreduced) {
+            SetDefaultOrientationsOfPiece10();
+            OrientationCount[10] = MaxOrientations;
+        }
+        const Outcome plain = Reference();
+        ASSERT_FALSE(plain.file.empty());
+        const std::vector<std::string> board = BoardPicture();
+        OrientationTable pieces;
+        pieces.Take();
+        const CrossForced cross;
+        const CrossWaysDealtOut dealt;
+        for (int jobs : {1, 2}) {
+            SCOPED_TRACE(std::to_string(jobs) + " threads");
+            const Outcome run = Engine(SearchMode::Pruned, jobs, false);
+            EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
+            EXPECT_EQ(CollectedTilings, SolutionCount) << "not collected";
+            EXPECT_EQ(BoardPicture(), board) << "the board is not back as it was";
+            OrientationTable after;
+            after.Take();
+            EXPECT_EQ(std::memcmp(&after, &pieces, sizeof after), 0) << "the piece table is not back as it was";
+        }
+    }
+}
+
+// A large search by the cross is judged with each cross laid down the way
+// its own sample finds cheapest, and made so where that looks much cheaper
+// than any way from the first free square. The drawn board below then takes
+// 3.1 million placements, its crosses laid down in several ways, instead of
+// 7.4 million from the first free square, the cheapest of the other ways.
+// The 6 x 10 rectangle's search is too small to be worth judging so, and
+// the Sloping haert's by classes looks cheap enough (and is: 649,000
+// placements against 1.02 million so). Either way the board and the piece
+// table are as they were.
+TEST_F(SearchPaths, ALargeSearchByTheCrossLaysEachCrossDownTheWayThatLooksCheapest) {
+    const struct {
+        Board board;
+        bool eachItsOwnWay;
+    } cases[] = {
+        {{"60 squares, no symmetry",
+          {"X.......", "X.......", "........", "........", "........", "........", "........", "XX......"}},
+         true},
+        {{"6x10 rectangle", {}}, false},
+        {{"Sloping haert", {}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board.what);
+        Load(c.board);
+        const std::vector<std::string> before = BoardPicture();
+        OrientationTable pieces;
+        pieces.Take();
+        bool cross = false;
+        CrossWays ways;
+        ChooseTurn(&cross, &ways);
+        EXPECT_EQ(ways.Any(), c.eachItsOwnWay);
+        if (c.eachItsOwnWay) {
+            EXPECT_TRUE(cross);
+            int used = 0;
+            for (const auto& crosses : ways.Classes) used += !crosses.empty();
+            EXPECT_GE(used, 2) << "the crosses are all laid down one way";
+        }
+        EXPECT_EQ(BoardPicture(), before) << "the board is not back as it was";
+        OrientationTable after;
+        after.Take();
+        EXPECT_EQ(std::memcmp(&after, &pieces, sizeof after), 0) << "the piece table is not back as it was";
+    }
+}
