@@ -137,6 +137,23 @@ struct CrossForced {
     ~CrossForced() { CrossOverride = -1; }
 };
 
+// The board and the piece table as they are when this is made: a choice or
+// a search must leave both so.
+class AsItWas {
+public:
+    AsItWas() : board_(BoardPicture()) { pieces_.Take(); }
+    void ExpectSo() const {
+        EXPECT_EQ(BoardPicture(), board_) << "the board is not back as it was";
+        OrientationTable now;
+        now.Take();
+        EXPECT_EQ(std::memcmp(&now, &pieces_, sizeof now), 0) << "the piece table is not back as it was";
+    }
+
+private:
+    std::vector<std::string> board_;
+    OrientationTable pieces_;
+};
+
 // Searches the board in the grid laid down each of the eight ways, in one
 // thread and two: each must write `file` and leave the board as it was. With
 // `collected`, every way, the board as it is too, must collect its tilings
@@ -253,16 +270,11 @@ TEST_F(SearchPaths, TheSearchIsMadeByTheCrossWhereThatLooksCheapest) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.board.what);
         Load(c.board);
-        const std::vector<std::string> before = BoardPicture();
-        OrientationTable pieces;
-        pieces.Take();
+        const AsItWas before;
         bool cross = !c.cross;
         ChooseTurn(&cross);
         EXPECT_EQ(cross, c.cross);
-        EXPECT_EQ(BoardPicture(), before) << "the board is not back as it was";
-        OrientationTable after;
-        after.Take();
-        EXPECT_EQ(std::memcmp(&after, &pieces, sizeof after), 0) << "the piece table is not back as it was";
+        before.ExpectSo();
     }
 }
 
@@ -382,9 +394,7 @@ TEST_F(SearchPaths, CrossesLaidDownEachTheirOwnWayWriteThePlainSearchsFile) {
         }
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
-        const std::vector<std::string> board = BoardPicture();
-        OrientationTable pieces;
-        pieces.Take();
+        const AsItWas before;
         const CrossForced cross;
         const CrossWaysDealtOut dealt;
         for (int jobs : {1, 2}) {
@@ -392,10 +402,7 @@ TEST_F(SearchPaths, CrossesLaidDownEachTheirOwnWayWriteThePlainSearchsFile) {
             const Outcome run = Engine(SearchMode::Pruned, jobs, false);
             EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
             EXPECT_EQ(CollectedTilings, SolutionCount) << "not collected";
-            EXPECT_EQ(BoardPicture(), board) << "the board is not back as it was";
-            OrientationTable after;
-            after.Take();
-            EXPECT_EQ(std::memcmp(&after, &pieces, sizeof after), 0) << "the piece table is not back as it was";
+            before.ExpectSo();
         }
     }
 }
@@ -423,9 +430,7 @@ TEST_F(SearchPaths, ALargeSearchByTheCrossLaysEachCrossDownTheWayThatLooksCheape
     for (const auto& c : cases) {
         SCOPED_TRACE(c.board.what);
         Load(c.board);
-        const std::vector<std::string> before = BoardPicture();
-        OrientationTable pieces;
-        pieces.Take();
+        const AsItWas before;
         bool cross = false;
         CrossWays ways;
         ChooseTurn(&cross, &ways);
@@ -436,9 +441,6 @@ TEST_F(SearchPaths, ALargeSearchByTheCrossLaysEachCrossDownTheWayThatLooksCheape
             for (const auto& crosses : ways.Classes) used += !crosses.empty();
             EXPECT_GE(used, 2) << "the crosses are all laid down one way";
         }
-        EXPECT_EQ(BoardPicture(), before) << "the board is not back as it was";
-        OrientationTable after;
-        after.Take();
-        EXPECT_EQ(std::memcmp(&after, &pieces, sizeof after), 0) << "the piece table is not back as it was";
+        before.ExpectSo();
     }
 }
