@@ -151,11 +151,12 @@ struct WholeDeadKey {
     }
 };
 
-// 2^Size words; twelve bits or more (for wide entries, of two words, one
-// more) keep the step by the pieces left one to one.
+// 2^Size words; fifteen bits or more (for wide entries, of two words, one
+// more) keep the step by the pieces left, and by the picture of a split
+// search's walk (CollectPart), one to one.
 template <int Size>
 struct WholeDeadTable {
-    static_assert(Size > PieceCount, "the table tells the pieces left by an entry's place");
+    static_assert(Size > PieceCount + 3, "the table tells the pieces left and the picture by an entry's place");
     using Entry = uint64_t;
     Entry* Slot(const WholeDeadKey& key, uint32_t pieces) {
         const int bits = Size - key.Wide;

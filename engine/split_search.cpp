@@ -13,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "dead_positions.h"
@@ -33,9 +34,17 @@ namespace {
  * positions (and a small one of their own, see ThreadDeadPositions), and
  * keep the tilings of each part apart. The calling thread reports them: the
  * tilings of the first part not yet reported as they come, then, once it
- * is done, those of the next. So the
- * host hears of the same tilings in the same order as from the walk in one
- * thread, and a stop after any of them leaves the same beginning.
+ * is done, those of the next. So the host hears of the same tilings in the
+ * same order as from the walk in one thread, and a stop after any of them
+ * leaves the same beginning.
+ *
+ * A search by the cross whose crosses are laid down several ways is made
+ * on a picture of each way (CollectSplitWays): the parts of all of them are
+ * listed one way after another and taken as one list. Made a way at a
+ * time, each way's threads started anew and all waited for the last part of
+ * the way; at once, the whole run takes 0.93 to 0.97 of the time
+ * (blob-60-d, -e and -g in two threads). The walks on different pictures
+ * share the tables, each told apart by its picture's number.
  *
  * Which thread finds a dead position first varies, so the placement count
  * of the pruned walk does too; that of the plain walk is the same as in one
@@ -84,7 +93,8 @@ struct Split {
         bool Done = false;
     };
     std::vector<SubTree> Parts;
-    std::vector<Part> Results;  // guarded by Lock
+    std::vector<uint8_t> PartPicture;  // the picture each part is searched on
+    std::vector<Part> Results;         // guarded by Lock
     std::mutex Lock;
     // The part the calling thread reports from, and whose end it waits for;
     // it looks for new tilings every EventInterval. Waking it for each
@@ -151,29 +161,45 @@ private:
     Split& split_;
 };
 
-// A thread: takes the next part until none is left or the search ends.
-// `model`: the caller's tilings, whose way from the walk to the board the
-// thread copies (the piece table may be set up otherwise meanwhile); nullptr
-// when the walk is on the board itself.
+// A picture the search is made on: the board laid down one way.
 template <int N>
-void SearchParts(Split& split, size_t thread, const SlotTable& s, const WholeBoard<N>& board, bool prune,
-                 const KeptTilings* model) {
+struct Picture {
+    const SlotTable* Slots;
+    const WholeBoard<N>* Board;
+    // The caller's way from the walk to the board, which the threads copy
+    // (the piece table may be set up otherwise meanwhile); nullptr when the
+    // walk is on the board itself.
+    const WalkToBoard* ToBoard;
+    // In a search by the cross, the crosses searched on it; else nullptr.
+    const std::vector<FirstPlacement>* Crosses;
+};
+
+// A thread: takes the next part until none is left or the search ends.
+template <int N>
+void SearchParts(Split& split, size_t thread, const std::vector<Picture<N>>& pictures, bool prune) {
     try {
         ThreadDeadPositions* const own = thread < split.Own.size() ? split.Own[thread] : nullptr;
         if (own != nullptr) own->Clear();
         PartTilings kept(split);
-        if (model != nullptr) {
-            static_cast<WalkToBoard&>(kept) = *model;
-        } else {
-            kept.Turn = {};
-            kept.TakeSlots(s);
-        }
+        size_t shown = pictures.size();  // the picture kept's way to the board is for
         for (;;) {
             const size_t part = split.Runs ? split.Runs->Take(thread) : split.NextPart.fetch_add(1);
             if (part >= split.Parts.size() || split.Cancel) break;
+            const size_t p = split.PartPicture[part];
+            const Picture<N>& picture = pictures[p];
+            if (p != shown) {
+                if (picture.ToBoard != nullptr) {
+                    static_cast<WalkToBoard&>(kept) = *picture.ToBoard;
+                } else {
+                    kept.Turn = {};
+                    kept.TakeSlots(*picture.Slots);
+                }
+                shown = p;
+            }
             kept.Part = part;
             kept.Exhausted = false;
-            CollectPart<N>(s, board, kept, split.Parts[part], split.Dead, own, prune);
+            CollectPart<N>(*picture.Slots, *picture.Board, kept, split.Parts[part], split.Dead, own, prune,
+                           static_cast<int>(p));
             if (kept.Failed) throw std::length_error("too many solutions to keep");
             if (!kept.Exhausted) break;
             std::lock_guard<std::mutex> hold(split.Lock);
@@ -187,33 +213,40 @@ void SearchParts(Split& split, size_t thread, const SlotTable& s, const WholeBoa
     }
 }
 
-// Searches the prepared picture `b` in `jobs` threads. Without `all`,
-// reports the tilings as the walk in one thread would, and ends as it ends;
-// with `all`, keeps them there instead (see CollectSplit).
+// Searches the prepared pictures in `jobs` threads, the parts of one after
+// those of the one before. Without `all`, reports the tilings as the walk
+// in one thread would, and ends as it ends; with `all`, keeps them there
+// instead (see CollectSplit).
 template <int N>
-void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int jobs, KeptTilings* all) {
+void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, int jobs, KeptTilings* all) {
     Split split;
-    uint64_t available = s.AllSlots();
     int64_t placements = 0;
     for (int depth = 1; depth <= MaxSplitDepth; ++depth) {
         split.Parts.clear();
+        split.PartPicture.clear();
         placements = 0;
-        if (all != nullptr && all->ByCross) {
-            // a search by the cross: the parts below each cross
-            for (const FirstPlacement& cross : all->Crosses) {
-                SubTree path = SubTree::From(cross);
-                Bits<N> occ = b.Occ;
-                occ.Toggle(b.Place[cross.Cell][cross.Slot]);
-                ++placements;
-                ListParts<N, true>(s, b, occ, available & ~s.PieceSlots[CrossPiece], depth + 1, path, split.Parts,
-                                   placements);
+        for (const Picture<N>& picture : pictures) {
+            const SlotTable& s = *picture.Slots;
+            const WholeBoard<N>& b = *picture.Board;
+            const uint64_t available = s.AllSlots();
+            if (picture.Crosses != nullptr) {
+                // a search by the cross: the parts below each cross
+                for (const FirstPlacement& cross : *picture.Crosses) {
+                    SubTree path = SubTree::From(cross);
+                    Bits<N> occ = b.Occ;
+                    occ.Toggle(b.Place[cross.Cell][cross.Slot]);
+                    ++placements;
+                    ListParts<N, true>(s, b, occ, available & ~s.PieceSlots[CrossPiece], depth + 1, path, split.Parts,
+                                       placements);
+                }
+            } else {
+                SubTree path;
+                if (prune)
+                    ListParts<N, true>(s, b, b.Occ, available, depth, path, split.Parts, placements);
+                else
+                    ListParts<N, false>(s, b, b.Occ, available, depth, path, split.Parts, placements);
             }
-        } else {
-            SubTree path;
-            if (prune)
-                ListParts<N, true>(s, b, b.Occ, available, depth, path, split.Parts, placements);
-            else
-                ListParts<N, false>(s, b, b.Occ, available, depth, path, split.Parts, placements);
+            split.PartPicture.resize(split.Parts.size(), static_cast<uint8_t>(&picture - pictures.data()));
         }
         if (split.Parts.size() >= PartsPerThread * static_cast<size_t>(jobs)) break;
     }
@@ -260,8 +293,7 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
             ~BlockSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
         } blocked;
         for (int j = 0; j < jobs && static_cast<size_t>(j) < split.Parts.size(); ++j)
-            threads.emplace_back(SearchParts<N>, std::ref(split), static_cast<size_t>(j), std::cref(s), std::cref(b),
-                                 prune, static_cast<const KeptTilings*>(all));
+            threads.emplace_back(SearchParts<N>, std::ref(split), static_cast<size_t>(j), std::cref(pictures), prune);
     }
 
     std::unique_ptr<OrderedReport> report;
@@ -315,13 +347,16 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
         CollectedTilings = static_cast<int64_t>(all->List.size());
         all->Exhausted = complete;
         all->Failed = split.Failure != nullptr;
-        // The first anchor, and the slots there all of whose parts are done.
+        // The first anchor, and the slots there all of whose parts are done
+        // (a search on one picture: the others are searched by the cross,
+        // which keeps no order of the search on the board itself).
+        const WholeBoard<N>& b = *pictures[0].Board;
         for (const SubTree& p : split.Parts)
             if (p.Depth > 0) {
                 all->FirstCell = b.GridCell[p.Cells[1]];
                 break;
             }
-        all->FirstDone = s.SlotCount;
+        all->FirstDone = pictures[0].Slots->SlotCount;
         for (size_t i = 0; i < split.Parts.size(); ++i)
             if (!split.Results[i].Done && split.Parts[i].Depth > 0) {
                 all->FirstDone = split.Parts[i].Slots[1];
@@ -335,7 +370,12 @@ void Run(LiveBoard& live, const SlotTable& s, WholeBoard<N>& b, bool prune, int 
 }
 
 void RunWords(LiveBoard& live, const SlotTable& s, int words, bool prune, int jobs, KeptTilings* all) {
-    WithBoard(words, [&](auto& b) { Run(live, s, b, prune, jobs, all); });
+    WithBoard(words, [&](const auto& b) {
+        using Board = std::decay_t<decltype(b)>;
+        const std::vector<Picture<Board::Cells / 64>> one{
+            {&s, &b, all, all != nullptr && all->ByCross ? &all->Crosses : nullptr}};
+        Run(live, one, prune, jobs, all);
+    });
 }
 
 }  // namespace
@@ -349,4 +389,20 @@ bool SearchSplit(LiveBoard& live, const SlotTable& slots, bool prune, int jobs) 
 
 void CollectSplit(LiveBoard& live, const SlotTable& slots, int words, int jobs, KeptTilings& kept) {
     RunWords(live, slots, words, true, jobs, &kept);
+}
+
+std::shared_ptr<const void> CopyPicture(int words) {
+    return WithBoard(words, [](const auto& b) -> std::shared_ptr<const void> {
+        return std::make_shared<std::decay_t<decltype(b)>>(b);
+    });
+}
+
+void CollectSplitWays(LiveBoard& live, const std::vector<SplitWay>& ways, int words, int jobs, KeptTilings& kept) {
+    WithBoard(words, [&](const auto& b) {
+        using Board = std::decay_t<decltype(b)>;
+        std::vector<Picture<Board::Cells / 64>> pictures;
+        for (const SplitWay& way : ways)
+            pictures.push_back({&way.Slots, static_cast<const Board*>(way.Picture.get()), &way.ToBoard, &way.Crosses});
+        Run(live, pictures, true, jobs, &kept);
+    });
 }

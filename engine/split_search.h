@@ -3,10 +3,12 @@
 // the calling thread in the order of the walk in one thread.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "live_board.h"
 #include "slot_table.h"
-
-struct KeptTilings;
+#include "turned_boards.h"
 
 // Searches the board in the grid in `jobs` threads, pruned or with every
 // step of the plain search, and reports to the host what the walk in one
@@ -20,3 +22,23 @@ bool SearchSplit(LiveBoard& live, const SlotTable& slots, bool prune, int jobs);
 // FirstCell and FirstDone as that walk would. The placements are added to
 // PlacementCount, the tilings kept counted in CollectedTilings.
 void CollectSplit(LiveBoard& live, const SlotTable& slots, int words, int jobs, KeptTilings& kept);
+
+// One way of laying the board down in a search by the cross whose crosses
+// are laid down several ways: its prepared picture (CopyPicture), its slot
+// table, the way from its walk to the board, and its crosses.
+struct SplitWay {
+    std::shared_ptr<const void> Picture;
+    SlotTable Slots;
+    WalkToBoard ToBoard;
+    std::vector<FirstPlacement> Crosses;
+};
+
+// A copy of the prepared picture of `words` words, which the next way laid
+// down replaces.
+std::shared_ptr<const void> CopyPicture(int words);
+
+// CollectSplit for such a search, all its ways at once: the threads take
+// the parts of every way, each on its own picture, so that none waits for
+// the others to end a way before the next. At most MaxSplitPictures ways,
+// of pictures of `words` words.
+void CollectSplitWays(LiveBoard& live, const std::vector<SplitWay>& ways, int words, int jobs, KeptTilings& kept);

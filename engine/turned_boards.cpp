@@ -315,12 +315,12 @@ bool KeptTilings::Keep(const Tiling& t) {
 
 namespace {
 
-// Collects every tiling of the board laid down the way kept.Turn says, in
-// `jobs` threads; in a search by the cross, with `only`, from the crosses
-// of those sets alone (named as Crosses names them). 0: the board so laid
-// down does not fit a whole-board picture; else the picture's size in words.
-int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs, const std::vector<int32_t>* only = nullptr) {
-    SlotTable st;
+// Lays the board down the way kept.Turn says and prepares its picture for
+// a collecting walk, and kept to keep the walk's tilings; in a search by the
+// cross, with `only`, to be made from the crosses of those sets alone (named
+// as Crosses names them). 0: the board so laid down does not fit a
+// whole-board picture; else the picture's size in words.
+int LayDownToCollect(KeptTilings& kept, SlotTable& st, const std::vector<int32_t>* only) {
     int words = 0;
     {
         SavedBoard saved;
@@ -339,12 +339,57 @@ int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs, const std::vecto
         }
     }
     // The orientations are looked up on the board itself from here on.
+    if (words != 0) kept.MapSlotsBack();
+    return words;
+}
+
+// Collects every tiling of the board laid down the way kept.Turn says, in
+// `jobs` threads; with `only`, see LayDownToCollect. 0: the board so laid
+// down does not fit a whole-board picture; else the picture's size in words.
+int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs, const std::vector<int32_t>* only = nullptr) {
+    SlotTable st;
+    const int words = LayDownToCollect(kept, st, only);
     if (words == 0) return 0;
-    kept.MapSlotsBack();
     if (jobs > 1)
         CollectSplit(live, st, words, jobs, kept);
     else
         CollectWhole(live, st, words, kept);
+    return words;
+}
+
+// Collects the tilings of a search by the cross with its crosses laid down
+// the ways `crossWays` says: in one thread a way after another; in several,
+// all ways at once where their pictures are of one size (CollectSplitWays),
+// so that the threads need not all end one way before the next begins. 0
+// where a way does not fit a whole-board picture.
+int CollectCrossWays(LiveBoard& live, KeptTilings& kept, int jobs, const CrossWays& crossWays) {
+    std::vector<SplitWay> atOnce;
+    int words = 0;
+    for (int way = 0; jobs > 1 && way < 8; ++way) {
+        if (crossWays.Classes[way].empty()) continue;
+        kept.Turn.Way = way;
+        SplitWay w;
+        const int size = LayDownToCollect(kept, w.Slots, &crossWays.Classes[way]);
+        if (size == 0 || (words != 0 && size != words)) {
+            atOnce.clear();
+            break;
+        }
+        words = size;
+        w.Picture = CopyPicture(words);
+        w.ToBoard = kept;
+        w.Crosses = kept.Crosses;
+        atOnce.push_back(std::move(w));
+    }
+    if (!atOnce.empty()) {
+        CollectSplitWays(live, atOnce, words, jobs, kept);
+        return words;
+    }
+    for (int way = 0; way < 8; ++way) {
+        if (crossWays.Classes[way].empty()) continue;
+        kept.Turn.Way = way;
+        words = CollectTurned(live, kept, jobs, &crossWays.Classes[way]);
+        if (words == 0 || kept.Failed || !kept.Exhausted) break;
+    }
     return words;
 }
 
@@ -754,8 +799,9 @@ bool ByAnotherPiece(KeptTilings& kept) {
  * 0.7 of the placements of the best way for all. So a large search by the
  * cross samples each cross laid down each way (PlanCrossWays, 8 probes
  * each: 16 or 32 saved at most 2 % of the placements, for twice or four
- * times the time), and the crosses are searched a way at a time, their
- * tilings merged by the sort as ever. On those boards and the bench's, 0.66
+ * times the time), and the crosses are searched a way at a time (in
+ * several threads all at once, see CollectCrossWays), their tilings merged
+ * by the sort as ever. On those boards and the bench's, 0.66
  * of the placements of the way chosen before, and none more (blob-60-g 3.1
  * million instead of 7.4 million). Choosing mostly takes less time than
  * before (blob-60-b 10 ms instead of 15): the whole-board searches by the
@@ -856,18 +902,7 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     const int64_t placements = PlacementCount;
     const int32_t firstFree = FirstFreeSquare();
     CollectingTilings = true;
-    int words = 0;
-    if (crossWays.Any()) {
-        // the crosses laid down each way, one way after another
-        for (int way = 0; way < 8; ++way) {
-            if (crossWays.Classes[way].empty()) continue;
-            kept.Turn.Way = way;
-            words = CollectTurned(live, kept, jobs, &crossWays.Classes[way]);
-            if (words == 0 || kept.Failed || !kept.Exhausted) break;
-        }
-    } else {
-        words = CollectTurned(live, kept, jobs);
-    }
+    const int words = crossWays.Any() ? CollectCrossWays(live, kept, jobs, crossWays) : CollectTurned(live, kept, jobs);
     CollectingTilings = false;
     if (words == 0 || kept.Failed) {
         // the ordinary search follows, on an empty board

@@ -25,6 +25,10 @@ struct WholeWalk final : PieceSource {
     KeptTilings* kept;
     WholeDeadPositions* dead = &WholeDead;
     ThreadDeadPositions* own = nullptr;  // a part's walk: its thread's table for the deepest levels
+    // A part's walk: told to the tables with the pieces left, so that walks
+    // on different pictures sharing the tables meet none of each other's
+    // positions (see CollectPart).
+    uint32_t tableTag = 0;
     const SubTree* start = nullptr;
     int8_t SlotStack[PieceCount + 1] = {};
     int16_t CellStack[PieceCount + 1] = {};
@@ -75,6 +79,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     const SlotTable& s = this->s;
     WholeDeadPositions* const dead = this->dead;
     ThreadDeadPositions* const own = this->own;
+    const uint32_t picture = tableTag;
     int8_t* const slotStack = SlotStack;
     int16_t* const cellStack = CellStack;
     uint64_t candidateStack[PieceCount + 1] = {};  // the slots left to try at each depth's anchor
@@ -164,6 +169,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     // all the same.
     auto entryOf = [&](int32_t depth, const WholeDeadKey& key, uint32_t left) -> Entry* {
         if constexpr (Part) {
+            left |= picture;
             if (depth > shareTo && own != nullptr) return own->Slot(key, left);
         }
         return dead->Slot(key, left);
@@ -413,7 +419,7 @@ public:
 
 template <int N, bool Prune>
 void WalkPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
-              WholeDeadPositions* dead, ThreadDeadPositions* own) {
+              WholeDeadPositions* dead, ThreadDeadPositions* own, uint32_t tableTag) {
     SilentHost silent;
     // Its own live board, on which no piece is ever placed: the walk only
     // lets events through to the silent host.
@@ -421,6 +427,7 @@ void WalkPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& k
     WholeWalk<N, Prune, true, true> walk(live, slots, board, &kept);
     walk.dead = dead;
     walk.own = own;
+    walk.tableTag = tableTag;
     walk.start = &part;
     walk.Run();
 }
@@ -429,21 +436,24 @@ void WalkPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& k
 
 template <int N>
 void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
-                 WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune) {
+                 WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune, int picture) {
+    // The pieces left take bits 1 to PieceCount of what the tables are told;
+    // the picture goes above them.
+    const uint32_t tableTag = static_cast<uint32_t>(picture) << (PieceCount + 1);
     if (prune)
-        WalkPart<N, true>(slots, board, kept, part, dead, own);
+        WalkPart<N, true>(slots, board, kept, part, dead, own, tableTag);
     else
-        WalkPart<N, false>(slots, board, kept, part, dead, own);
+        WalkPart<N, false>(slots, board, kept, part, dead, own, tableTag);
 }
 
 template void CollectPart<1>(const SlotTable&, const WholeBoard<1>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
-                             ThreadDeadPositions*, bool);
+                             ThreadDeadPositions*, bool, int);
 template void CollectPart<2>(const SlotTable&, const WholeBoard<2>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
-                             ThreadDeadPositions*, bool);
+                             ThreadDeadPositions*, bool, int);
 template void CollectPart<3>(const SlotTable&, const WholeBoard<3>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
-                             ThreadDeadPositions*, bool);
+                             ThreadDeadPositions*, bool, int);
 template void CollectPart<4>(const SlotTable&, const WholeBoard<4>&, KeptTilings&, const SubTree&, WholeDeadPositions*,
-                             ThreadDeadPositions*, bool);
+                             ThreadDeadPositions*, bool, int);
 
 namespace {
 

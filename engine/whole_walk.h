@@ -55,10 +55,14 @@ void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTiling
 // a thread of its own: below `part`, on the picture `board` (shared by the
 // threads, only read), with the dead positions `dead` (shared) and `own`
 // (the thread's, for the deepest levels), either nullptr for none, ended by
-// kept.Cancel. Pruned or with every step.
+// kept.Cancel. Pruned or with every step. The walks of one search on
+// different pictures (of the board laid down different ways) share the
+// tables: each picture numbered from 0 to MaxSplitPictures - 1, and a walk
+// meets only positions of walks on the same one.
+constexpr int MaxSplitPictures = 8;
 template <int N>
 void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
-                 WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune);
+                 WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune, int picture = 0);
 
 // An estimate of the work of the pruned walk on the prepared picture of
 // `words` words, without its table of dead positions: the placements it

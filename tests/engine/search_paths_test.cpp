@@ -380,6 +380,8 @@ TEST_F(SearchPaths, CrossesLaidDownEachTheirOwnWayWriteThePlainSearchsFile) {
           {".......", ".......", ".......", ".......", "XX.X.XX", "XX..XXX", ".......", ".......", ".......",
            "......."}},
          false},
+        // laid down across, its picture takes one word instead of two
+        {{"4x15 rectangle", {}}, false},
         {{SymmetricBoards[0], {}}, false},
         {{SymmetricBoards[2], {}}, false},
         {{SymmetricBoards[3], {}}, true},
