@@ -649,12 +649,13 @@ int ChooseTurn(bool* cross, CrossWays* crossWays) {
     if (least >= NoPicture) return ways[0];
     // The crosses laid down each way are taken at once where they look much
     // cheaper than the first samples of the other ways, which the second
-    // samples seldom make cheaper still: so this takes half the time.
+    // samples seldom make cheaper still: choosing then takes two thirds of
+    // the time or less (blob-60-b 10 ms instead of 15).
     double planned = NoPicture;
     if (plan) {
         const std::vector<int> plain(ways.begin(), ways.begin() + static_cast<std::ptrdiff_t>(firstCross));
         planned = PlanCrossWays(saved, plain, symmetries, symmetryCount, *crossWays) * PlanMuchSmaller;
-        laidWay = -1;
+        laidWay = -1;  // the picture is the plan's last way's now
         if (planned < least) {
             *cross = true;
             return ways[0];
