@@ -151,12 +151,19 @@ struct WholeDeadKey {
     }
 };
 
-// 2^Size words; fifteen bits or more (for wide entries, of two words, one
-// more) keep the step by the pieces left, and by the picture of a split
-// search's walk (CollectPart), one to one.
+// The walks of a split search on up to this many pictures (the board laid
+// down different ways) share the tables, each picture told apart by its
+// number beside the pieces left (see CollectPart).
+constexpr int PictureBits = 3;
+constexpr int MaxSplitPictures = 1 << PictureBits;
+
+// 2^Size words; PieceCount + PictureBits bits or more (for wide entries, of
+// two words, one more) keep the step by the pieces left and the picture one
+// to one.
 template <int Size>
 struct WholeDeadTable {
-    static_assert(Size > PieceCount + 3, "the table tells the pieces left and the picture by an entry's place");
+    static_assert(Size > PieceCount + PictureBits,
+                  "the table tells the pieces left and the picture by an entry's place");
     using Entry = uint64_t;
     Entry* Slot(const WholeDeadKey& key, uint32_t pieces) {
         const int bits = Size - key.Wide;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -398,6 +399,7 @@ std::shared_ptr<const void> CopyPicture(int words) {
 }
 
 void CollectSplitWays(LiveBoard& live, const std::vector<SplitWay>& ways, int words, int jobs, KeptTilings& kept) {
+    static_assert(std::size(CrossWays{}.Classes) <= MaxSplitPictures, "a picture for every way");
     WithBoard(words, [&](const auto& b) {
         using Board = std::decay_t<decltype(b)>;
         std::vector<Picture<Board::Cells / 64>> pictures;

@@ -357,32 +357,40 @@ int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs, const std::vecto
     return words;
 }
 
-// Collects the tilings of a search by the cross with its crosses laid down
-// the ways `crossWays` says: in one thread a way after another; in several,
-// all ways at once where their pictures are of one size (CollectSplitWays),
-// so that the threads need not all end one way before the next begins. 0
-// where a way does not fit a whole-board picture.
-int CollectCrossWays(LiveBoard& live, KeptTilings& kept, int jobs, const CrossWays& crossWays) {
-    std::vector<SplitWay> atOnce;
-    int words = 0;
-    for (int way = 0; jobs > 1 && way < 8; ++way) {
+// The ways of `crossWays` laid down, each prepared for a part of a split
+// search (SplitWay); none where a way does not fit a whole-board picture or
+// two ways' pictures differ in size.
+std::vector<SplitWay> LayDownEachWay(KeptTilings& kept, const CrossWays& crossWays, int& words) {
+    std::vector<SplitWay> ways;
+    words = 0;
+    for (int way = 0; way < 8; ++way) {
         if (crossWays.Classes[way].empty()) continue;
         kept.Turn.Way = way;
         SplitWay w;
         const int size = LayDownToCollect(kept, w.Slots, &crossWays.Classes[way]);
-        if (size == 0 || (words != 0 && size != words)) {
-            atOnce.clear();
-            break;
-        }
+        if (size == 0 || (words != 0 && size != words)) return {};
         words = size;
         w.Picture = CopyPicture(words);
         w.ToBoard = kept;
         w.Crosses = kept.Crosses;
-        atOnce.push_back(std::move(w));
+        ways.push_back(std::move(w));
     }
-    if (!atOnce.empty()) {
-        CollectSplitWays(live, atOnce, words, jobs, kept);
-        return words;
+    return ways;
+}
+
+// Collects the tilings of a search by the cross with its crosses laid down
+// the ways `crossWays` says: in several threads, all ways at once where
+// their pictures are of one size (CollectSplitWays), so that the threads
+// need not all end one way before the next begins; else a way after
+// another. 0 where a way does not fit a whole-board picture.
+int CollectCrossWays(LiveBoard& live, KeptTilings& kept, int jobs, const CrossWays& crossWays) {
+    int words = 0;
+    if (jobs > 1) {
+        const std::vector<SplitWay> ways = LayDownEachWay(kept, crossWays, words);
+        if (!ways.empty()) {
+            CollectSplitWays(live, ways, words, jobs, kept);
+            return words;
+        }
     }
     for (int way = 0; way < 8; ++way) {
         if (crossWays.Classes[way].empty()) continue;

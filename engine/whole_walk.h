@@ -57,9 +57,9 @@ void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTiling
 // (the thread's, for the deepest levels), either nullptr for none, ended by
 // kept.Cancel. Pruned or with every step. The walks of one search on
 // different pictures (of the board laid down different ways) share the
-// tables: each picture numbered from 0 to MaxSplitPictures - 1, and a walk
-// meets only positions of walks on the same one.
-constexpr int MaxSplitPictures = 8;
+// tables: each picture numbered from 0 to MaxSplitPictures - 1
+// (dead_positions.h), and a walk meets only positions of walks on the same
+// one.
 template <int N>
 void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
                  WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune, int picture = 0);
