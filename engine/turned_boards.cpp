@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "split_search.h"
@@ -27,6 +29,10 @@ namespace {
  * steps. ChooseTurn judges the eight ways by a random sample of each one's
  * tree (EstimateSearchCost), the board as it is first: a board whose search
  * is small, or that no other way makes much cheaper, is searched as it is.
+ * A search in several threads makes the samples in as many once the search
+ * is known not to be small (SampleThreads), each way's while the calling
+ * thread lays the next way down, and chooses as it would in one: on the
+ * hardest drawn boards, choosing then takes 5 to 6 ms instead of 8 to 10.
  *
  * The tilings of the board laid down are the tilings of the board itself,
  * laid down, provided piece 10 keeps exactly the images of the orientations
@@ -508,39 +514,31 @@ bool CrossWays::Any() const {
 
 namespace {
 
-// Sets `plan` to lay each cross down the way among `ways` whose walk from it
-// looks cheapest, judged by a sample of each; the sum of those estimates.
-// The grid is left laid down the last way, and the piece table the board's
-// own, for the caller to put back.
-double PlanCrossWays(const SavedBoard& saved, const std::vector<int>& ways, const int8_t* symmetries, int symmetryCount,
-                     CrossWays& plan) {
+// A sample of the walk from one cross (named as Crosses names it) laid
+// down one way.
+struct CrossSample {
+    int Way;
+    int32_t Name;
+    double Cost;
+};
+
+// Sets `plan` to lay each cross down the way whose walk from it looks
+// cheapest, judged by `samples`, the first of the ways where two look as
+// cheap; the sum of those estimates.
+double PlanCrossWays(const std::deque<CrossSample>& samples, CrossWays& plan) {
     std::vector<int32_t> classes, wayOf;
     std::vector<double> least;
-    for (int way : ways) {
-        const BoardTurn turn{way, saved.Width, saved.Height};
-        saved.Pieces.Give();
-        GivePiece10AllOrientations();
-        SlotTable slots;
-        const int words = LayDown(saved, turn, slots);
-        if (words == 0) continue;
-        std::vector<int32_t> named;
-        const std::vector<FirstPlacement> crosses = Crosses(slots, words, turn, symmetries, symmetryCount, &named);
-        for (size_t c = 0; c < crosses.size(); ++c) {
-            const std::vector<FirstPlacement> one{crosses[c]};
-            const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(way * 4099 + named[c] * 7919);
-            const double cost = EstimateSearchCost(slots, words, CrossProbes, seed, &one);
-            const size_t at = std::find(classes.begin(), classes.end(), named[c]) - classes.begin();
-            if (at == classes.size()) {
-                classes.push_back(named[c]);
-                wayOf.push_back(way);
-                least.push_back(cost);
-            } else if (cost < least[at]) {
-                wayOf[at] = way;
-                least[at] = cost;
-            }
+    for (const CrossSample& sample : samples) {
+        const size_t at = std::find(classes.begin(), classes.end(), sample.Name) - classes.begin();
+        if (at == classes.size()) {
+            classes.push_back(sample.Name);
+            wayOf.push_back(sample.Way);
+            least.push_back(sample.Cost);
+        } else if (sample.Cost < least[at]) {
+            wayOf[at] = sample.Way;
+            least[at] = sample.Cost;
         }
     }
-    saved.Pieces.Give();
     for (auto& c : plan.Classes) c.clear();
     double total = 0;
     for (size_t c = 0; c < classes.size(); ++c) {
@@ -552,7 +550,7 @@ double PlanCrossWays(const SavedBoard& saved, const std::vector<int>& ways, cons
 
 }  // namespace
 
-int ChooseTurn(bool* cross, CrossWays* crossWays) {
+int ChooseTurn(bool* cross, CrossWays* crossWays, int jobs) {
     const SavedBoard saved;
     int8_t symmetries[8];
     const int symmetryCount = cross != nullptr ? BoardSymmetries(symmetries) : 0;
@@ -593,33 +591,89 @@ int ChooseTurn(bool* cross, CrossWays* crossWays) {
     // The way last laid down, the piece table it was laid down from, and
     // what that gave. A way sampled again from the same table takes them as
     // they are: on a board whose piece 10 has all its orientations, each way
-    // searched by the cross and from the first free square. On a drawn
-    // board of 60 squares without symmetry, laying the ways down took two
-    // thirds of the time of choosing.
+    // searched by the cross and from the first free square, and each cross
+    // of a plan. On a drawn board of 60 squares without symmetry, laying the
+    // ways down took two thirds of the time of choosing.
     int laidWay = -1, words = 0;
     OrientationTable laidFrom;
     SlotTable slots;
-    auto sample = [&](size_t w, int count) {
-        const BoardTurn turn{ways[w], saved.Width, saved.Height};
-        std::vector<FirstPlacement> crosses;
-        // LayDown turns the pieces of the table in place: each way starts
-        // from the board's own, with piece 10 as the search by the cross has
-        // it where that is sampled
+    // Lays the board down `way` from the piece table in place, unless it is
+    // so already. LayDown turns the pieces of the table in place: each way
+    // starts from the board's own, with piece 10 as the search by the cross
+    // has it where that is sampled.
+    bool pictureTaken = false;  // by the sampling threads, see ask
+    auto lay = [&](int way, bool allOrientations) {
         saved.Pieces.Give();
-        if (byCross[w]) GivePiece10AllOrientations();
+        if (allOrientations) GivePiece10AllOrientations();
         OrientationTable from;
         from.Take();
-        if (ways[w] != laidWay || std::memcmp(&from, &laidFrom, sizeof from) != 0) {
-            words = LayDown(saved, turn, slots);
-            laidWay = ways[w];
-            laidFrom = from;
+        if (way == laidWay && std::memcmp(&from, &laidFrom, sizeof from) == 0) return;
+        words = LayDown(saved, BoardTurn{way, saved.Width, saved.Height}, slots);
+        laidWay = way;
+        laidFrom = from;
+        pictureTaken = false;
+    };
+    // The samples asked for, and the threads that make them: one at first,
+    // and once the search is known not to be small, `jobs` (starting them
+    // costs more than a small search's samples take). A way's figure takes
+    // its samples in once they are all made (gather), in the order they
+    // were asked for, so that it is what they give made one after another.
+    struct Asked {
+        size_t Way;
+        int Probes;
+        double Cost;
+    };
+    std::deque<Asked> asked;
+    std::deque<CrossSample> crossSamples;
+    std::vector<int> askedProbes(ways.size());  // probes with those asked for
+    // (after what its samples write into, so that it ends first)
+    std::optional<SampleThreads> threads;
+    threads.emplace(1);
+    auto estimate = [&](int count, uint64_t seed, const std::vector<FirstPlacement>* crosses, double* cost) {
+        if (!pictureTaken) threads->TakePicture(slots, words);
+        pictureTaken = true;
+        threads->Estimate(count, seed, crosses, cost);
+    };
+    auto ask = [&](size_t w, int count) {
+        lay(ways[w], byCross[w]);
+        const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + askedProbes[w]);
+        askedProbes[w] += count;
+        asked.push_back({w, count, NoPicture});
+        if (words == 0) return;
+        if (byCross[w]) {
+            const std::vector<FirstPlacement> crosses =
+                Crosses(slots, words, BoardTurn{ways[w], saved.Width, saved.Height}, symmetries, symmetryCount);
+            estimate(count, seed, &crosses, &asked.back().Cost);
+        } else {
+            estimate(count, seed, nullptr, &asked.back().Cost);
         }
-        if (words != 0 && byCross[w]) crosses = Crosses(slots, words, turn, symmetries, symmetryCount);
-        const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + probes[w]);
-        const double cost =
-            words == 0 ? NoPicture : EstimateSearchCost(slots, words, count, seed, byCross[w] ? &crosses : nullptr);
-        costs[w] = (costs[w] * probes[w] + cost * count) / (probes[w] + count);
-        probes[w] += count;
+    };
+    // each cross of the plain way `w` laid down that way, for a plan
+    // (PlanCrossWays)
+    auto askCrosses = [&](size_t w) {
+        lay(ways[w], true);
+        if (words == 0) return;
+        const BoardTurn turn{ways[w], saved.Width, saved.Height};
+        std::vector<int32_t> named;
+        const std::vector<FirstPlacement> crosses = Crosses(slots, words, turn, symmetries, symmetryCount, &named);
+        for (size_t c = 0; c < crosses.size(); ++c) {
+            const std::vector<FirstPlacement> one{crosses[c]};
+            const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + named[c] * 7919);
+            crossSamples.push_back({ways[w], named[c], 0});
+            estimate(CrossProbes, seed, &one, &crossSamples.back().Cost);
+        }
+    };
+    auto gather = [&] {
+        threads->Wait();
+        for (const Asked& a : asked) {
+            costs[a.Way] = (costs[a.Way] * probes[a.Way] + a.Cost * a.Probes) / (probes[a.Way] + a.Probes);
+            probes[a.Way] += a.Probes;
+        }
+        asked.clear();
+    };
+    auto sample = [&](size_t w, int count) {
+        ask(w, count);
+        gather();
     };
     // A small search is made the first way, or by the cross the first way
     // where that looks much cheaper.
@@ -635,18 +689,25 @@ int ChooseTurn(bool* cross, CrossWays* crossWays) {
         *cross = true;
         return ways[0];
     }
+    if (jobs > 1) {
+        threads.emplace(jobs);
+        pictureTaken = false;  // the new threads have none
+    }
     // A large search by the cross lays each cross down its own way: the
     // ways are then judged from the first free square alone, against that.
     const bool plan = crossWays != nullptr && anyCross && std::min(costs[0], costs[firstCross]) >= PlanFrom;
     // each way from the first free square, then by the cross, where the
-    // second may take the first's picture
+    // second may take the first's picture; or, for a plan, its crosses
     std::vector<size_t> order;
     for (size_t w = 0; w < ways.size() - (anyCross ? firstCross : 0); ++w) {
         order.push_back(w);
         if (anyCross && !plan) order.push_back(w + firstCross);
     }
-    for (size_t w : order)
-        if (probes[w] == 0) sample(w, FirstProbes);
+    for (size_t w : order) {
+        if (probes[w] == 0) ask(w, FirstProbes);
+        if (plan) askCrosses(w);
+    }
+    gather();
     auto cheapest = [&] {
         size_t best = 0;
         for (size_t w : order)
@@ -661,9 +722,7 @@ int ChooseTurn(bool* cross, CrossWays* crossWays) {
     // the time or less (blob-60-b 10 ms instead of 15).
     double planned = NoPicture;
     if (plan) {
-        const std::vector<int> plain(ways.begin(), ways.begin() + static_cast<std::ptrdiff_t>(firstCross));
-        planned = PlanCrossWays(saved, plain, symmetries, symmetryCount, *crossWays) * PlanMuchSmaller;
-        laidWay = -1;  // the picture is the plan's last way's now
+        planned = PlanCrossWays(crossSamples, *crossWays) * PlanMuchSmaller;
         if (planned < least) {
             *cross = true;
             return ways[0];
@@ -674,9 +733,11 @@ int ChooseTurn(bool* cross, CrossWays* crossWays) {
     int contenders = 0;
     for (size_t w : order) contenders += contender(w);
     const int more = static_cast<int>(std::min<double>(MoreProbes, least / TriesPerProbe / contenders));
-    if (more > 0)
+    if (more > 0) {
         for (size_t w : order)
-            if (contender(w)) sample(w, more);
+            if (contender(w)) ask(w, more);
+        gather();
+    }
     size_t best = cheapest();
     while (more > 0 && probes[best] < FirstProbes + more) {
         sample(best, more);
@@ -878,9 +939,9 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     const bool crossFits = collectedAnyway && CrossFits();
     bool cross = false;
     CrossWays crossWays;
-    kept.Turn = {
-        TurnOverride >= 0 ? TurnOverride : ChooseTurn(crossFits ? &cross : nullptr, crossFits ? &crossWays : nullptr),
-        BoardWidth, BoardHeight};
+    kept.Turn = {TurnOverride >= 0 ? TurnOverride
+                                   : ChooseTurn(crossFits ? &cross : nullptr, crossFits ? &crossWays : nullptr, jobs),
+                 BoardWidth, BoardHeight};
     if (CrossOverride >= 0) cross = CrossOverride == 1 && crossFits;
     if (!cross) crossWays = {};
     // Where someone watches the tilings come in (the window), a search in

@@ -189,7 +189,9 @@ struct CrossWays {
 // that was chosen. With `crossWays` too, a search by the cross large enough
 // to be worth it is judged with each cross laid down its own way; where
 // that is chosen, *crossWays tells the ways, and is empty otherwise.
-int ChooseTurn(bool* cross = nullptr, CrossWays* crossWays = nullptr);
+// Unless the search is small, the samples are made in up to `jobs`
+// threads; the choice is the same for any number.
+int ChooseTurn(bool* cross = nullptr, CrossWays* crossWays = nullptr, int jobs = 1);
 
 // The pruned search of the board in the grid laid down the way ChooseTurn
 // picks, in `jobs` threads, its tilings reported in the order of the search

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "dead_positions.h"
@@ -514,4 +515,12 @@ double EstimateSearchCost(const SlotTable& slots, int words, int probes, uint64_
                           const std::vector<FirstPlacement>* crosses) {
     if (words < 1 || words > MaxWholeWords) return 0;
     return WithBoard(words, [&](const auto& b) { return Estimate(slots, b, probes, seed, crosses); });
+}
+
+double EstimateSearchCostOn(const void* picture, const SlotTable& slots, int words, int probes, uint64_t seed,
+                            const std::vector<FirstPlacement>* crosses) {
+    if (words < 1 || words > MaxWholeWords) return 0;
+    return WithBoard(words, [&](const auto& b) {
+        return Estimate(slots, *static_cast<const std::decay_t<decltype(b)>*>(picture), probes, seed, crosses);
+    });
 }

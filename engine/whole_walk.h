@@ -76,6 +76,9 @@ void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings
 // from each of them, as one tree.
 double EstimateSearchCost(const SlotTable& slots, int words, int probes, uint64_t seed,
                           const std::vector<FirstPlacement>* crosses = nullptr);
+// The same on `picture`, a copy of a prepared picture (CopyPicture).
+double EstimateSearchCostOn(const void* picture, const SlotTable& slots, int words, int probes, uint64_t seed,
+                            const std::vector<FirstPlacement>* crosses = nullptr);
 
 // The placements of CrossPiece a search by the cross starts from, on the
 // prepared picture of `words` words of the board laid down the way `turn`

@@ -417,7 +417,8 @@ TEST_F(SearchPaths, CrossesLaidDownEachTheirOwnWayWriteThePlainSearchsFile) {
 // The 6 x 10 rectangle's search is too small to be worth judging so, and
 // the Sloping haert's by classes looks cheap enough (and is: 649,000
 // placements against 1.02 million so). Either way the board and the piece
-// table are as they were.
+// table are as they were. The samples made in several threads make the
+// same choice.
 TEST_F(SearchPaths, ALargeSearchByTheCrossLaysEachCrossDownTheWayThatLooksCheapest) {
     const struct {
         Board board;
@@ -435,7 +436,7 @@ TEST_F(SearchPaths, ALargeSearchByTheCrossLaysEachCrossDownTheWayThatLooksCheape
         const AsItWas before;
         bool cross = false;
         CrossWays ways;
-        ChooseTurn(&cross, &ways);
+        const int way = ChooseTurn(&cross, &ways);
         EXPECT_EQ(ways.Any(), c.eachItsOwnWay);
         if (c.eachItsOwnWay) {
             EXPECT_TRUE(cross);
@@ -444,5 +445,14 @@ TEST_F(SearchPaths, ALargeSearchByTheCrossLaysEachCrossDownTheWayThatLooksCheape
             EXPECT_GE(used, 2) << "the crosses are all laid down one way";
         }
         before.ExpectSo();
+        for (int jobs : {2, 3}) {
+            SCOPED_TRACE(std::to_string(jobs) + " threads");
+            bool crossToo = !cross;
+            CrossWays waysToo;
+            EXPECT_EQ(ChooseTurn(&crossToo, &waysToo, jobs), way);
+            EXPECT_EQ(crossToo, cross);
+            for (int w = 0; w < 8; ++w) EXPECT_EQ(waysToo.Classes[w], ways.Classes[w]) << "way " << w;
+            before.ExpectSo();
+        }
     }
 }

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,6 +14,11 @@
 #include "boards.h"
 #include "part_runs.h"
 #include "random.h"
+#include "slot_table.h"
+#include "split_search.h"
+#include "turned_boards.h"
+#include "whole_board.h"
+#include "whole_walk.h"
 
 namespace {
 
@@ -199,6 +206,68 @@ TEST_F(SplitSearch, AFailingReportEndsTheThreadsAndIsPassedOn) {
         const std::vector<std::string> tail(host.calls.end() - 4, host.calls.end());
         EXPECT_EQ(tail, (std::vector<std::string>{"cursor 0", "message Ready", "idle", "close"}));
         EXPECT_EQ(CountFreeSquares(), 0);
+    }
+}
+
+// Samples asked for in helper threads are each made on the picture
+// prepared when they were asked for, whatever is prepared after: every
+// figure is the one made at once in the calling thread. Samples left
+// unmade when the threads end are dropped.
+TEST_F(SplitSearch, SamplesMadeInThreadsAreThoseOfOneThread) {
+    const char* boards[] = {"6x10 rectangle", "Sloping haert", "8x8 without corners", "Halter"};
+    constexpr int Boards = std::size(boards);
+    SlotTable slots[Boards];
+    int words[Boards];
+    std::vector<FirstPlacement> crosses[Boards];
+    // laid down in turn, each asking for a sample from its first free
+    // square and one from each of its first crosses
+    auto layDown = [&](int b) {
+        LoadBoard(boards[b]);
+        AnalyseSymmetry();
+        slots[b].Prepare();
+        words[b] = WholeBoardWords();
+        ASSERT_TRUE(PrepareWholeBoard(slots[b], words[b], true)) << boards[b];
+        crosses[b] = Crosses(slots[b], words[b], BoardTurn{0, BoardWidth, BoardHeight}, nullptr, 0);
+        crosses[b].resize(std::min<size_t>(crosses[b].size(), 3));
+    };
+    auto ask = [&](int b, auto&& sample) {
+        sample(b, 64, 1000 + b, nullptr);
+        for (size_t c = 0; c < crosses[b].size(); ++c) {
+            const std::vector<FirstPlacement> one{crosses[b][c]};
+            sample(b, 16, 2000 + 10 * b + c, &one);
+        }
+    };
+    std::vector<double> alone;
+    for (int b = 0; b < Boards; ++b) {
+        layDown(b);
+        ask(b, [&](int, int probes, uint64_t seed, const std::vector<FirstPlacement>* from) {
+            alone.push_back(EstimateSearchCost(slots[b], words[b], probes, seed, from));
+        });
+    }
+    ASSERT_GT(alone.size(), static_cast<size_t>(Boards));
+    for (int jobs : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(jobs) + " jobs");
+        std::deque<double> figures;
+        SampleThreads threads(jobs);
+        for (int b = 0; b < Boards; ++b) {
+            layDown(b);
+            threads.TakePicture(slots[b], words[b]);
+            ask(b, [&](int, int probes, uint64_t seed, const std::vector<FirstPlacement>* from) {
+                figures.push_back(-1);
+                threads.Estimate(probes, seed, from, &figures.back());
+            });
+        }
+        threads.Wait();
+        EXPECT_EQ(std::vector<double>(figures.begin(), figures.end()), alone);
+    }
+    {
+        std::deque<double> dropped;
+        SampleThreads threads(2);
+        threads.TakePicture(slots[Boards - 1], words[Boards - 1]);
+        for (int i = 0; i < 200; ++i) {
+            dropped.push_back(-1);
+            threads.Estimate(64, i, nullptr, &dropped.back());
+        }
     }
 }
 
