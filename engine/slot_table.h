@@ -41,6 +41,12 @@ struct SlotTable {
 
     // Fills the table from the piece table as it is now.
     void Prepare();
+    // The same without Mask, Candidates and the neighbours, which only the
+    // walk on the grid reads. A search on a whole-board picture lays the
+    // board down several times to choose its way, and building those took
+    // about a fifth of each time.
+    void PrepareSlots();
+    void PrepareGridLookups();
 
     static int CandidateIndex(Bits128 window) {
         const auto w = static_cast<uint64_t>(window);

@@ -175,7 +175,7 @@ int LayDown(const SavedBoard& saved, const BoardTurn& turn, SlotTable& slots,
     BoardWidth = turn.Way & 4 ? saved.Height : saved.Width;
     BoardHeight = turn.Way & 4 ? saved.Width : saved.Height;
     LastAnchor = BoardHeight * RowStride;
-    slots.Prepare();
+    slots.PrepareSlots();
     const int words = WholeBoardWords();
     return words != 0 && PrepareWholeBoard(slots, words, true) ? words : 0;
 }
