@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "dead_positions.h"
@@ -474,8 +475,9 @@ void SampleThreads::Estimate(int probes, uint64_t seed, const std::vector<FirstP
         *cost = EstimateSearchCost(*slots_, words_, probes, seed, crosses);
         return;
     }
-    Sample sample{picture_,           probes, seed, crosses != nullptr ? *crosses : std::vector<FirstPlacement>{},
-                  crosses != nullptr, cost};
+    std::vector<FirstPlacement> from;
+    if (crosses != nullptr) from = *crosses;
+    Sample sample{picture_, probes, seed, std::move(from), crosses != nullptr, cost};
     std::lock_guard<std::mutex> hold(lock_);
     waiting_.push_back(std::move(sample));
 }

@@ -9,6 +9,7 @@
 #include <deque>
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "split_search.h"
@@ -626,9 +627,9 @@ int ChooseTurn(bool* cross, CrossWays* crossWays, int jobs) {
     std::deque<Asked> asked;
     std::deque<CrossSample> crossSamples;
     std::vector<int> askedProbes(ways.size());  // probes with those asked for
-    // (after what its samples write into, so that it ends first)
-    std::optional<SampleThreads> threads;
-    threads.emplace(1);
+    // (declared after what its samples write into: it ends first, dropping
+    // those not made, on any way out)
+    std::optional<SampleThreads> threads(std::in_place, 1);
     auto estimate = [&](int count, uint64_t seed, const std::vector<FirstPlacement>* crosses, double* cost) {
         if (!pictureTaken) threads->TakePicture(slots, words);
         pictureTaken = true;
