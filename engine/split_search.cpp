@@ -309,9 +309,15 @@ void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, i
     std::vector<Tiling> batch;
     size_t part = 0, taken = 0;  // the tilings of `part` before `taken` are taken
     bool stopped = false;
+    // A stop asked for while the search was prepared (the way chosen, the
+    // ways laid down) ends it now, not at the first look at the events in
+    // the loop, an EventInterval on: a signal 3 to 8 ms into a large search
+    // by the cross (blob-60-d, two threads) ended it at 35 to 39 ms, now at
+    // 14.
+    live.LetEventsThroughAt(0);
     auto lastEvents = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> hold(split.Lock);
-    while (part < split.Parts.size() && !split.Failure) {
+    while (part < split.Parts.size() && !split.Failure && !StopRequested) {
         Split::Part& r = split.Results[part];
         batch.assign(r.Tilings.begin() + static_cast<std::ptrdiff_t>(taken), r.Tilings.end());
         taken = r.Tilings.size();
