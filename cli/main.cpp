@@ -161,11 +161,13 @@ public:
         // first, then reported: while they are found the stacks say nothing
         // of the share done.
         if (CollectingTilings)
-            std::fprintf(stderr, "\r%lld tilings found, %lld placements, %.1f s, to be reported when all are found   ",
-                         static_cast<long long>(CollectedTilings), static_cast<long long>(PlacementCount),
+            std::fprintf(stderr, "\r%lld %s found, %lld placements, %.1f s, to be reported when all are found   ",
+                         static_cast<long long>(CollectedTilings), CollectedTilings == 1 ? "tiling" : "tilings",
+                         static_cast<long long>(PlacementCount),
                          Seconds(now - started));
         else
-            std::fprintf(stderr, "\r%d solutions, %lld placements, %.1f s, about %.0f%% done   ", SolutionCount,
+            std::fprintf(stderr, "\r%d %s, %lld placements, %.1f s, about %.0f%% done   ", SolutionCount,
+                         SolutionCount == 1 ? "solution" : "solutions",
                          static_cast<long long>(PlacementCount), Seconds(now - started), 100 * EstimateDone(3));
         std::fflush(stderr);
         shown_ = true;
@@ -363,8 +365,8 @@ int main(int argc, char** argv) {
         if (signal) std::fprintf(stderr, "quintaro-solve: interrupted by %s\n", SignalName(signal));
         return status;
     }
-    std::fprintf(summary, "Board:      %s (%d x %d, %d free squares)\n", boardName.c_str(), BoardWidth, BoardHeight,
-                 freeSquares);
+    std::fprintf(summary, "Board:      %s (%d x %d, %d free %s)\n", boardName.c_str(), BoardWidth, BoardHeight,
+                 freeSquares, freeSquares == 1 ? "square" : "squares");
     std::fprintf(summary, "Symmetry:   %s\n",
                  allOrientations     ? "not used (--all-orientations)"
                  : view.text.empty() ? "(none of the classes fits)"

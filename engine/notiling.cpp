@@ -11,6 +11,9 @@ namespace {
 
 constexpr int MaxCoveredSquares = 5 * PieceCount;
 
+// "1 square", "2 squares".
+std::string Squares(int count) { return std::to_string(count) + (count == 1 ? " square" : " squares"); }
+
 // Size of the edge-connected region of free squares that holds `start`,
 // marking its squares as seen.
 int RegionSize(int start, std::vector<bool>& seen) {
@@ -39,7 +42,7 @@ std::string BoardTilingObstacle() {
     const int free = CountFreeSquares();
     if (free > MaxCoveredSquares)
         return "the board has more than 60 squares (" + std::to_string(free) + "), and the twelve pieces cover 60";
-    if (free % 5 != 0) return "the board has " + std::to_string(free) + " squares, not a multiple of five";
+    if (free % 5 != 0) return "the board has " + Squares(free) + ", not a multiple of five";
     // Of the regions that cannot be covered, the smallest is the one cut off
     // from the rest; the first in reading order among equals.
     std::vector<bool> seen(GridCells, false);
@@ -56,7 +59,7 @@ std::string BoardTilingObstacle() {
         }
     if (worst != 0) {
         const std::string size = std::to_string(worstSize);
-        return "a region of " + size + " squares at row " + std::to_string(worst / RowStride + 1) + ", column " +
+        return "a region of " + Squares(worstSize) + " at row " + std::to_string(worst / RowStride + 1) + ", column " +
                std::to_string(worst % RowStride) + " is cut off from the rest, and " + size +
                " is not a multiple of five";
     }

@@ -66,6 +66,28 @@ TEST(Cli, SolvesByIndexOrNameAndReportsTheClass) {
     EXPECT_NE(exact.out.find("Placements: 9359343\n"), std::string::npos) << exact.out;
 }
 
+// One square is said in the singular, and more in the plural: in the board's
+// line of the summary and in the reason for no tiling.
+TEST(Cli, CountsOfSquaresInSingularAndPlural) {
+    const struct {
+        const char* board;
+        const char* line;
+        const char* reason;
+    } cases[] = {
+        {".", "(1 x 1, 1 free square)", "No tiling:  the board has 1 square, not a multiple of five"},
+        {"..", "(2 x 1, 2 free squares)", "No tiling:  the board has 2 squares, not a multiple of five"},
+        {"X.X\\nXX.\\n........", "(8 x 3, 10 free squares)",
+         "No tiling:  a region of 1 square at row 1, column 2 is cut off from the rest"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.board);
+        const Outcome r = Shell(std::string("printf '") + c.board + "\\n' | '" + QUINTARO_SOLVE + "' --board-file -");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(c.reason), std::string::npos) << r.out;
+    }
+}
+
 TEST(Cli, WritesTheSolutionsFileAndReadsBoardFiles) {
     const std::string board = Dir() + "/plus.txt", out = Dir() + "/plus-out.txt";
     Write(board, "XXXXXX\nXX.XXX\nX...\n  .\n");

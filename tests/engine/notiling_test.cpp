@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"X.........", "..........", "..........", "........XX", "........X.", "........X."},
                      "a region of 2 squares at row 5, column 10 is cut off from the rest, and 2 is not a "
                      "multiple of five"},
+        // One square: singular, as a region and as a board.
+        ObstacleCase{"a single square cut off",
+                     {"X.X.......", "XX........", "..........", "..........", "..........", "...."},
+                     "a region of 1 square at row 1, column 2 is cut off from the rest, and 1 is not a multiple of "
+                     "five"},
+        ObstacleCase{"a board of one square", {"."}, "the board has 1 square, not a multiple of five"},
+        ObstacleCase{"a board of two squares", {".."}, "the board has 2 squares, not a multiple of five"},
         // Regions touching only at a corner are apart: 5 and 5.
         ObstacleCase{"two regions of five meeting at a corner", {".....X", "X.....", "XXXXXX"}, ""},
         ObstacleCase{
