@@ -558,6 +558,97 @@ private slots:
         QCOMPARE(BoardRows(), QStringList(15, "...."));
     }
 
+    // The list's user boards, checked against the catalogue behind them.
+    QStringList UserBoardsListed() {
+        QComboBox* list = frmQuintaro->cmbPuzzels;
+        [&] { QCOMPARE(list->count(), LastPuzzel); }();
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i) {
+            [&] { QCOMPARE(list->itemText(i).toStdString(), Puzzels[i + 1].Name); }();
+            if (i >= 18) names << list->itemText(i);
+        }
+        return names;
+    }
+
+    // Saves the board on show under each name in turn, in one opening of the
+    // editor.
+    void SaveAs(Driver& driver, QStringList names) {
+        driver.onFileDialog = [&names](QFileDialog& d) { TypeFileName(d, names.takeFirst()); };
+        const int count = int(names.size());
+        driver.whileOpen = [count](TfrmEdit& d) {
+            for (int i = 0; i < count; ++i) Click(d.cmdSave);
+            Click(d.cmdCancel);
+        };
+        Edit(driver);
+        QVERIFY(names.isEmpty());
+    }
+
+    // Boards saved during a session are listed where a restart lists them,
+    // in the order of their file names; one saved under a built-in board's
+    // name is listed as the user's own.
+    void savedBoardsInListOrder() {
+        QVERIFY(MakeUserBoardFolder());
+        QVERIFY(WriteFile(UserBoardFolder() + "/b board.quintaro", BoardFileText(QStringList(20, "..."))));
+        QVERIFY(WriteFile(UserBoardFolder() + "/d board.quintaro", BoardFileText(QStringList(20, "..."))));
+        Start();
+        Driver driver;
+        SaveAs(driver, {"c board", "A board", "Rhomb", "e board"});
+        QCOMPARE(driver.boxes, QStringList());
+        const QStringList expected{"A board", "b board", "c board", "d board", "e board", "Rhomb (own)"};
+        QCOMPARE(UserBoardsListed(), expected);
+        QCOMPARE(frmQuintaro->cmbPuzzels->currentText(), QString("5x12 rectangle"));
+        QVERIFY(frmQuintaro->cmbPuzzels->findText("Rhomb") < 18);  // the built-in one
+        PickBoard("Rhomb (own)");
+        QCOMPARE(BoardRows(), QStringList(12, "....."));
+        PickBoard("c board");
+        QCOMPARE(BoardRows(), QStringList(12, "....."));
+
+        DeleteWindows();
+        InitPieces();
+        Start();
+        QCOMPARE(UserBoardsListed(), expected);
+    }
+
+    // With the list full, a board saved is listed only where a restart would
+    // list it, and a message says what is not listed.
+    void savedBoardPastTheLimit() {
+        QVERIFY(MakeUserBoardFolder());
+        for (int i = 1; i <= 32; ++i)
+            QVERIFY(WriteFile(UserBoardFolder() + QString("/board %1.quintaro").arg(i, 2, 10, QChar('0')), "..\n"));
+        Start();
+        QCOMPARE(UserBoardsListed().size(), 32);
+        Driver driver;
+        PickBoard("board 01");
+        SaveAs(driver, {"zz board", "board 00"});
+        QCOMPARE(driver.boxes.size(), 2);
+        QCOMPARE(driver.boxes[0], QString("\"zz board\" is saved, but not listed: the list of boards has room for "
+                                          "32 boards of your own. The editor's Open... opens it."));
+        QCOMPARE(driver.boxes[1], QString("\"board 00\" is saved and listed; the list of boards has room for 32 "
+                                          "boards of your own, so \"board 32\" is no longer listed."));
+        QStringList expected{"board 00"};
+        for (int i = 1; i <= 31; ++i) expected << QString("board %1").arg(i, 2, 10, QChar('0'));
+        QCOMPARE(UserBoardsListed(), expected);
+        QCOMPARE(frmQuintaro->cmbPuzzels->currentText(), QString("board 01"));
+        QCOMPARE(BoardWidth, 2);
+
+        // The board that would leave the list is on show: it stays until the
+        // next start, which the message says.
+        PickBoard("board 31");
+        driver.boxes.clear();
+        SaveAs(driver, {"board 000"});
+        QCOMPARE(driver.boxes, QStringList{"\"board 000\" is saved. The list of boards has room for 32 boards of your "
+                                           "own: from the next start it lists \"board 000\" instead of \"board "
+                                           "31\", the board on show now."});
+        QCOMPARE(UserBoardsListed(), expected);
+
+        DeleteWindows();
+        InitPieces();
+        Start();
+        expected.insert(1, "board 000");
+        expected.removeLast();
+        QCOMPARE(UserBoardsListed(), expected);
+    }
+
     // The folder's boards are listed at start, by name, after the catalogue;
     // what is no board is left out.
     void userFolderListed() {
