@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "boardfiles.h"
+#include "helptext.h"
 #include "puzzel.h"
 
 TfrmEdit* frmEdit = nullptr;
@@ -265,6 +266,16 @@ TfrmEdit::TfrmEdit() : QDialog(nullptr) {
 
     UndoStack = new QUndoStack(this);
 
+    Describe(DrgEditVeld, "Drawing grid",
+             "Click or drag to set and clear squares; the arrow keys move, Space sets or clears; "
+             "Ctrl+Z undoes, Ctrl+Y redoes");
+    Describe(cmdOK, "OK", "Use the drawing as the board (Enter)");
+    Describe(cmdCancel, "Cancel", "Leave the board as it was (Esc)");
+    Describe(lblCount, "Squares set", "The number of squares set: the twelve pieces cover 60");
+    Describe(cmdOpen, "Open", "Open a board file onto the grid (Ctrl+O)");
+    Describe(cmdSave, "Save", "Save the drawing as a board file, listed with the boards (Ctrl+S)");
+    Describe(cmdClear, "Clear", "Empty the grid (Delete); Ctrl+Z brings it back");
+
     setTabOrder(cmdOK, cmdCancel);
     setTabOrder(cmdCancel, DrgEditVeld);
     setTabOrder(DrgEditVeld, cmdOpen);
@@ -307,11 +318,13 @@ bool TfrmEdit::event(QEvent* event) {
         case QEvent::Show:
         case QEvent::Move:
             // The outer size holds until the frame is known; from then on the
-            // size is the user's.
+            // size is the user's until the editor closes.
             if (!sized_ && isVisible()) {
                 const QSize frame = frameGeometry().size() - geometry().size();
+                if (frame.isNull()) break;
+                sized_ = true;
                 resize(OuterSize - frame);
-                sized_ = !frame.isNull();
+                KeepOnScreen(*this, OuterSize);
             }
             break;
         default:
@@ -328,12 +341,24 @@ void TfrmEdit::showEvent(QShowEvent* event) {
         // Enter and Space answer OK at every opening, whichever control had
         // the focus when the editor last closed.
         cmdOK->setFocus(Qt::OtherFocusReason);
-        // The window may be made smaller, but never so small that a control
-        // beside the grid, the counter included, is cut off.
+        // The window may be made larger, but never so small that a square
+        // of the grid or a control beside it, the counter included, is cut
+        // off.
         QRect controls;
         for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (child != DrgEditVeld && !child->isHidden()) controls |= child->geometry();
-        setMinimumSize(controls.right() + 1 + ControlMargin, controls.bottom() + 1 + ControlMargin);
+        // The grid ends with the lines after its last square: where a square
+        // after it would begin.
+        const QPoint gridEnd = DrgEditVeld->CellRect(EditSide, EditSide).topLeft();
+        setMinimumSize(std::max(controls.right() + 1 + ControlMargin, gridEnd.x()),
+                       std::max(controls.bottom() + 1 + ControlMargin, gridEnd.y()));
+        // Each opening has the usual outer size, whole on the screen: with
+        // the frame the desktop gave it, or before its first showing the
+        // frame of the main window, corrected once its own is known.
+        sized_ = false;
+        const QSize frame = FrameSize(*this);
+        resize(OuterSize - (frame.isNull() ? QSize(8, 27) : frame));
+        KeepOnScreen(*this, OuterSize);
     }
     QDialog::showEvent(event);
 }

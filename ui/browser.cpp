@@ -1,9 +1,12 @@
 #include "browser.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -43,6 +46,20 @@ protected:
     }
 };
 
+QString LastSaveFolder;
+
+}  // namespace
+
+void StartInLastSaveFolder(QFileDialog& dialog) {
+    if (!LastSaveFolder.isEmpty() && QDir(LastSaveFolder).exists()) dialog.setDirectory(LastSaveFolder);
+}
+
+void KeepLastSaveFolder(const QString& savedFile) {
+    if (!savedFile.isEmpty()) LastSaveFolder = QFileInfo(savedFile).absolutePath();
+}
+
+namespace {
+
 // A save dialog like the solutions file's: the same everywhere, asks before
 // overwriting, adds the extension of the chosen type to a bare name.
 QString AskFileName(QWidget* parent, const QString& name, const QStringList& filters, const QString& suffix) {
@@ -52,18 +69,22 @@ QString AskFileName(QWidget* parent, const QString& name, const QStringList& fil
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(filters);
     dialog.setDefaultSuffix(suffix);
+    StartInLastSaveFolder(dialog);
     dialog.selectFile(name);
     if (ShowModal(dialog) != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
+    const QString chosen = dialog.selectedFiles().value(0);
+    KeepLastSaveFolder(chosen);
+    return chosen;
 }
 
 }  // namespace
 
 TSolutionBrowser::TSolutionBrowser(TfrmQuintaro& window)
     : QObject(&window), window_(window), frame_(new TFocusFrame(&window)) {
-    // A click gives the picture the focus; Tab never does, so the window's
-    // tab order stays as it is.
-    window_.imgCopy->setFocusPolicy(Qt::ClickFocus);
+    // A click gives the picture the focus, and so does Tab after the
+    // window's own controls, whose order stays as it is.
+    window_.imgCopy->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(window_.chbSaveIt, window_.imgCopy);
     window_.imgCopy->installEventFilter(this);
     frame_->stackUnder(window_.imgCopy);
     std::fill(std::begin(cells_), std::end(cells_), -1);
@@ -89,6 +110,14 @@ void TSolutionBrowser::ShowNumber(int32_t number) {
     shown_ = std::clamp(number, 1, solutions_.Count());
     solutions_.CopyTo(shown_, cells_);
     ShowSolutionCells(shown_, cells_);
+    // Looking back, the label says how many there are to look through,
+    // where that fits; the search itself only counts.
+    TCounterLabel& label = *window_.lblOplNr;
+    const QString text = QString("Solution %1 of %2").arg(shown_).arg(solutions_.Count());
+    if (TextNeed(label, text) <= label.width()) {
+        label.setText(text);
+        label.repaint();
+    }
 }
 
 void TSolutionBrowser::Step(int32_t by) {
@@ -132,6 +161,12 @@ bool TSolutionBrowser::eventFilter(QObject* watched, QEvent* event) {
         }
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
+            // The keys that open a context menu from the keyboard.
+            if ((key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) ||
+                (key->key() == Qt::Key_Menu && !(key->modifiers() & ~Qt::KeypadModifier))) {
+                OpenMenu(QContextMenuEvent::Keyboard, {});
+                return true;
+            }
             if (key->modifiers() & ~Qt::KeypadModifier) return false;
             switch (key->key()) {
                 case Qt::Key_Left:
@@ -157,12 +192,8 @@ bool TSolutionBrowser::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         case QEvent::ContextMenu: {
-            // A menu that opens inside the search would run the search's
-            // handlers in the middle of a step.
-            if (window_.Searching()) return true;
-            QMenu* menu = BuildMenu(&window_);
-            menu->setAttribute(Qt::WA_DeleteOnClose);
-            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            auto* menuEvent = static_cast<QContextMenuEvent*>(event);
+            OpenMenu(menuEvent->reason(), menuEvent->globalPos());
             return true;
         }
         default:
@@ -171,13 +202,26 @@ bool TSolutionBrowser::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+void TSolutionBrowser::OpenMenu(QContextMenuEvent::Reason reason, QPoint at) {
+    // A menu that opens inside the search would run the search's handlers
+    // in the middle of a step. One menu at a time: the desktop may follow
+    // the Menu key with a context-menu request of its own.
+    if (window_.Searching() || QApplication::activePopupWidget()) return;
+    // From the keyboard the mouse may be anywhere: the menu opens on the
+    // picture.
+    if (reason != QContextMenuEvent::Mouse) at = window_.imgCopy->mapToGlobal(QPoint(FrameMargin, FrameMargin));
+    QMenu* menu = BuildMenu(&window_);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(at);
+}
+
 QMenu* TSolutionBrowser::BuildMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
-    menu->addAction("Copy picture", this, &TSolutionBrowser::CopyPicture);
-    menu->addAction("Save picture...", this, &TSolutionBrowser::SavePicture);
+    menu->addAction("&Copy picture", this, &TSolutionBrowser::CopyPicture);
+    menu->addAction("Save &picture...", this, &TSolutionBrowser::SavePicture);
     menu->addSeparator();
-    QAction* sheet = menu->addAction("Save all solutions as a sheet...", this, &TSolutionBrowser::SaveSheet);
-    QAction* print = menu->addAction("Print...", this, &TSolutionBrowser::Print);
+    QAction* sheet = menu->addAction("Save all solutions as a &sheet...", this, &TSolutionBrowser::SaveSheet);
+    QAction* print = menu->addAction("P&rint...", this, &TSolutionBrowser::Print);
     sheet->setEnabled(solutions_.Count() > 0);
     print->setEnabled(solutions_.Count() > 0);
     return menu;

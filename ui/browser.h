@@ -1,17 +1,26 @@
 // Looking back at the solutions of the last search on the main window's
-// solution picture, and sharing them: the wheel or, once a click has given the
-// picture the focus, the keys step through the solutions; its context menu
-// copies, saves and prints pictures of them.
+// solution picture, and sharing them: the wheel or, once a click or Tab has
+// given the picture the focus, the keys step through the solutions; its
+// context menu (right click, Shift+F10 or the Menu key) copies, saves and
+// prints pictures of them.
 #pragma once
 
+#include <QContextMenuEvent>
 #include <QObject>
 #include <QWidget>
 #include <cstdint>
 
 #include "solutionlist.h"
 
+class QFileDialog;
 class QMenu;
 class TfrmQuintaro;
+
+// The main window's save dialogs (solutions file, pictures, sheets) start in
+// the folder the last of them saved in: Start where the dialog was last
+// shown, then Accepted keeps where the user went.
+void StartInLastSaveFolder(QFileDialog& dialog);
+void KeepLastSaveFolder(const QString& savedFile);
 
 class TSolutionBrowser : public QObject {
     Q_OBJECT
@@ -33,7 +42,7 @@ public:
     void ShowNumber(int32_t number);
 
     // The context menu's entries: "Copy picture", "Save picture...",
-    // "Save all solutions as a sheet...", "Print...".
+    // "Save all solutions as a sheet...", "Print...", each with a key letter.
     QMenu* BuildMenu(QWidget* parent);
     void CopyPicture();
     void SavePicture();
@@ -44,6 +53,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The context menu, at the mouse or, opened from the keyboard, on the
+    // picture.
+    void OpenMenu(QContextMenuEvent::Reason reason, QPoint at);
     bool CanBrowse() const;
     void Step(int32_t by);
     // The board of the shown solution (or the empty board) into cells_.

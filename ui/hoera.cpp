@@ -4,7 +4,9 @@
 #include <QFontDatabase>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShowEvent>
 
+#include "helptext.h"
 #include "puzzel.h"
 #include "solver.h"
 
@@ -40,6 +42,11 @@ TfrmHoera::TfrmHoera() : QDialog(nullptr) {
     for (QWidget* control : std::initializer_list<QWidget*>{chbNonStop, cmdOk, cmdCancel}) FitFont(*control);
     FitFont(*lblOplNr, -1, "Opl. 2147483647");
 
+    Describe(lblOplNr, "Solution number", "The solution just found, on the main window's solution picture");
+    Describe(chbNonStop, "Non-stop processing", "Go on to the following solutions without asking");
+    Describe(cmdOk, "Next", "Go on to the next solution (Enter)");
+    Describe(cmdCancel, "Stop", "Stop the search here; the solutions found so far stay");
+
     setTabOrder(cmdOk, chbNonStop);
     setTabOrder(chbNonStop, cmdCancel);
 
@@ -61,6 +68,13 @@ void TfrmHoera::cmdCancelClick(QObject*) {
 
 void TfrmHoera::chbNonStopClick(QObject*) {
     if (frmQuintaro) frmQuintaro->chbNonStop->setCheckState(chbNonStop->checkState());
+}
+
+void TfrmHoera::showEvent(QShowEvent* event) {
+    // Every announcement starts on Next: a Stop clicked in an earlier search
+    // must not leave Enter or Space ending this one.
+    if (!event->spontaneous()) cmdOk->setFocus(Qt::OtherFocusReason);
+    QDialog::showEvent(event);
 }
 
 void TfrmHoera::keyPressEvent(QKeyEvent* event) {

@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <algorithm>
@@ -310,9 +311,16 @@ QString& Title() {
 
 int16_t CurrentCursor = crDefault;
 
+// The window on top of which a box comes up: the modal one, else the active
+// one. Right after a dialog closed, none may be active yet (the desktop hands
+// the focus back later); a box with no parent would come up in the middle of
+// the screen, so it goes over the program's main window instead.
 QWidget* BoxParent() {
-    QWidget* w = QApplication::activeModalWidget();
-    return w ? w : QApplication::activeWindow();
+    for (QWidget* w : {QApplication::activeModalWidget(), QApplication::activeWindow()})
+        if (w && w->isVisible()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isWindow() && !qobject_cast<QDialog*>(w) && w->windowType() == Qt::Window) return w;
+    return nullptr;
 }
 
 void Box(QMessageBox::Icon icon, const QString& text) {
@@ -352,12 +360,37 @@ void SetScreenCursor(int16_t cursor) {
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
+QSize FrameSize(const QWidget& window) {
+    const QSize frame = window.frameGeometry().size() - window.geometry().size();
+    if (!frame.isNull() || window.isVisible()) return frame;
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != &window && other->isVisible() && other->windowType() == Qt::Window) {
+            const QSize known = other->frameGeometry().size() - other->geometry().size();
+            if (!known.isNull()) return known;
+        }
+    return frame;
+}
+
+void KeepOnScreen(QWidget& window, QSize outer) {
+    const QScreen* screen = window.screen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QPoint at = window.pos();
+    const int x = std::max(area.left(), std::min(at.x(), area.right() + 1 - outer.width()));
+    const int y = std::max(area.top(), std::min(at.y(), area.bottom() + 1 - outer.height()));
+    if (QPoint(x, y) != at) window.move(x, y);
+}
+
 int ShowModal(QDialog& dialog, const QWidget* centreOn) {
     if (centreOn) {
-        // Made now rather than at the show, so its frame counts in the size.
+        // Made now rather than at the show, so its frame counts in the size;
+        // at the first showing the desktop has not told it yet, and the
+        // frame of the window it is centred on stands in for it, so the
+        // first showing comes up where the later ones do.
         dialog.winId();
-        const QSize size = dialog.frameGeometry().size();
+        const QSize size = dialog.size() + FrameSize(dialog);
         dialog.move(centreOn->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+        KeepOnScreen(dialog, size);
     }
     return dialog.exec();
 }

@@ -179,6 +179,15 @@ void ProcessMessages();
 // closes.
 int ShowModal(QDialog& dialog, const QWidget* centreOn = nullptr);
 
+// Moves a top-level window, whose size with its frame is `outer`, the least
+// distance that puts all of it on its screen's free area; a window larger
+// than that area gets the area's top-left corner. Before the window is on
+// screen its frame is not known, hence the size given.
+void KeepOnScreen(QWidget& window, QSize outer);
+// The frame a top-level window has or, before it is shown, the best guess:
+// the frame of a window already on screen.
+QSize FrameSize(const QWidget& window);
+
 // Sets a top-level window's size including its frame and title bar. The
 // platform reports the frame only once the window is on screen, so call it
 // again then (ApplyOuterSize) to keep the outer size exact.

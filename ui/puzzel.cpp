@@ -13,10 +13,12 @@
 #include <chrono>
 #include <ctime>
 #include <exception>
+#include <vector>
 
 #include "EditVeld.h"
 #include "browser.h"
 #include "glyphs.h"
+#include "helptext.h"
 #include "hoera.h"
 #include "notiling.h"
 #include "solver.h"
@@ -251,6 +253,19 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
 
     Browser = new TSolutionBrowser(*this);
 
+    Describe(cmbPuzzels, "Board", "The board to solve: the built-in boards, then your own");
+    Describe(chbNonStop, "Non-stop processing", "Go on to the next solution without asking");
+    Describe(chbSaveIt, "Write solutions to textfile", "Ask for a file at Start and write every solution to it");
+    Describe(cmdEditVeld, "Edit", "Draw a board of your own, starting from this one");
+    Describe(cmdStart, "Start", "Search for every tiling of the board");
+    Describe(cmdStop, "Stop", "Stop the search; the solutions found so far stay");
+    Describe(imgVeld, "Search picture", "The search tries its pieces here while it runs");
+    Describe(imgCopy, "Solution picture",
+             "Scroll or use the arrow keys to look through the solutions; right-click for pictures and sheets");
+    Describe(lblOplNr, "Solution number", "The number of the solution on show");
+    Describe(lblSyms, "Symmetry", "The board's symmetry: each tiling is listed once, not once per mirror image");
+    Describe(Label1, "Wich puzzle?", "Pick a board in the list beside");
+
     SetEngineView(&WindowView);
 }
 
@@ -294,10 +309,12 @@ void TfrmQuintaro::cmbPuzzelsChange(QObject*) {
 }
 
 void TfrmQuintaro::OpenSolutionFile(int entry) {
+    StartInLastSaveFolder(*dlgSave);
     dlgSave->selectFile(QString::fromStdString(Puzzels[entry].Name) + ".txt");
     SaveActive = false;
     if (ShowModal(*dlgSave) != QDialog::Accepted) return;
     const QString name = dlgSave->selectedFiles().value(0);
+    KeepLastSaveFolder(name);
     std::string reason;
     if (SolutionFile.Rewrite(QFile::encodeName(name).toStdString(), reason)) {
         SaveActive = true;
@@ -337,8 +354,31 @@ void TfrmQuintaro::cmdStartClick(QObject*) {
 
 void TfrmQuintaro::cmdStopClick(QObject*) { StopRequested = true; }
 
+namespace {
+
+// Which squares the board has, row by row: with its size, what the editor
+// can change.
+// Pieces a stopped search left on it do not count.
+std::vector<bool> BoardShape() {
+    std::vector<bool> shape(BoardWidth * BoardHeight);
+    for (int r = 0; r < BoardHeight; ++r)
+        for (int c = 0; c < BoardWidth; ++c) shape[r * BoardWidth + c] = BoardCells[Cell(r, c)] >= 0;
+    return shape;
+}
+
+}  // namespace
+
 void TfrmQuintaro::cmdEditVeldClick(QObject*) {
+    const std::vector<bool> before = BoardShape();
+    const int width = BoardWidth, height = BoardHeight;
     if (frmEdit) ShowModal(*frmEdit);
+    // The board the last search solved is still there: its solutions stay
+    // on show, to look through, save and print. The grid is left as showing
+    // the board would leave it, without a stopped search's pieces.
+    if (width == BoardWidth && height == BoardHeight && BoardShape() == before && Browser->Solutions().Count() > 0) {
+        if (BoardWidth * BoardHeight < 400) AnalyseSymmetry();
+        return;
+    }
     ShowBoard();
 }
 
@@ -376,6 +416,7 @@ void TfrmQuintaro::ShowBoard() {
     int WW = imgCopy->x() + PW + PictureGap;
     if (WW < MinWindowWidth) WW = MinWindowWidth;
     SetOuterSize(*this, WW, height);
+    KeepOnScreen(*this, QSize(WW, height));
     lblAuthor->move(WW - lblAuthor->width() - 20, 3);
     repaint();
 

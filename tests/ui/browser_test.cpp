@@ -64,9 +64,10 @@ QMenu* OpenMenu() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
+// The entry with this text, its key letter's mark left out.
 QAction* Entry(QMenu* menu, const QString& text) {
     for (QAction* action : menu->actions())
-        if (action->text() == text) return action;
+        if (QString(action->text()).remove('&') == text) return action;
     return nullptr;
 }
 
@@ -208,33 +209,33 @@ private slots:
         QCOMPARE(window.pixel(at.x() + PW() + 1, at.y() + PH() / 2), highlight);
 
         Key(Qt::Key_Home);
-        QCOMPARE(Label(), QString("Solution 1"));
+        QCOMPARE(Label(), QString("Solution 1 of 1010"));
         QCOMPARE(Picture(), drawn[0]);
         for (int k = 2; k <= 5; ++k) {
             Key(Qt::Key_Right);
-            QCOMPARE(Label(), QString("Solution %1").arg(k));
+            QCOMPARE(Label(), QString("Solution %1 of 1010").arg(k));
             QCOMPARE(Picture(), drawn[k - 1]);
         }
         Key(Qt::Key_End);
-        QCOMPARE(Label(), QString("Solution 1010"));
+        QCOMPARE(Label(), QString("Solution 1010 of 1010"));
         QCOMPARE(Picture(), last);
         Key(Qt::Key_PageUp);
-        QCOMPARE(Label(), QString("Solution 1000"));
+        QCOMPARE(Label(), QString("Solution 1000 of 1010"));
         Key(Qt::Key_PageDown);
-        QCOMPARE(Label(), QString("Solution 1010"));
+        QCOMPARE(Label(), QString("Solution 1010 of 1010"));
         Key(Qt::Key_Right);  // no further than the last
-        QCOMPARE(Label(), QString("Solution 1010"));
+        QCOMPARE(Label(), QString("Solution 1010 of 1010"));
         Key(Qt::Key_Left);
-        QCOMPARE(Label(), QString("Solution 1009"));
+        QCOMPARE(Label(), QString("Solution 1009 of 1010"));
 
         Key(Qt::Key_Home);
         Key(Qt::Key_Left);  // no further than the first
-        QCOMPARE(Label(), QString("Solution 1"));
+        QCOMPARE(Label(), QString("Solution 1 of 1010"));
         Wheel(2);
-        QCOMPARE(Label(), QString("Solution 3"));
+        QCOMPARE(Label(), QString("Solution 3 of 1010"));
         QCOMPARE(Picture(), drawn[2]);
         Wheel(-1);
-        QCOMPARE(Label(), QString("Solution 2"));
+        QCOMPARE(Label(), QString("Solution 2 of 1010"));
         QCOMPARE(Picture(), drawn[1]);
 
         // Elsewhere the keys are the window's again, and the frame goes.
@@ -242,7 +243,7 @@ private slots:
         QVERIFY(!frmQuintaro->imgCopy->hasFocus());
         QVERIFY(!frame->isVisible());
         Key(Qt::Key_End);
-        QCOMPARE(Label(), QString("Solution 2"));
+        QCOMPARE(Label(), QString("Solution 2 of 1010"));
 
         // A new search forgets the old one: stopped at its first solution,
         // it has one to show.
@@ -253,7 +254,7 @@ private slots:
         QCOMPARE(frmQuintaro->Browser->Solutions().Count(), 1);
         QTest::mouseClick(frmQuintaro->imgCopy, Qt::LeftButton);
         Key(Qt::Key_End);
-        QCOMPARE(Label(), QString("Solution 1"));
+        QCOMPARE(Label(), QString("Solution 1 of 1"));
         QCOMPARE(Picture(), drawn[0]);
 
         // Another board starts afresh: nothing to step through.

@@ -399,18 +399,20 @@ private slots:
         QCOMPARE(frmQuintaro->lblOplNr->text(), QString("Solution 0"));
     }
 
-    void editorCancelRedrawsBoard() {
+    // Cancel leaves the board, and with it the stopped search's solution on
+    // show; the analysis has cleared the search's pieces from the grid.
+    void editorCancelKeepsSolution() {
         ModalDriver driver;
         driver.onHoera = [](TfrmHoera& d) { Click(d.cmdCancel); };
         Click(frmQuintaro->cmdStart);
         QCOMPARE(frmQuintaro->lblOplNr->text(), QString("Solution 1"));
+        const QImage solution = Grab(frmQuintaro->imgCopy);
         Click(frmQuintaro->cmdEditVeld);
         QCOMPARE(driver.editShown, 1);
         QCOMPARE(frmEdit->windowTitle(), QString("Edit puzzle"));
-        QCOMPARE(frmQuintaro->lblOplNr->text(), QString("Solution 0"));
-        QCOMPARE(SolutionCount, 0);
-        // The analysis on display has cleared the stopped search's pieces.
-        COMPARE_PICTURE(Grab(frmQuintaro->imgCopy), ExpectedPicture(QStringList(12, QString(5, '.'))));
+        QCOMPARE(frmQuintaro->lblOplNr->text(), QString("Solution 1"));
+        QCOMPARE(Grab(frmQuintaro->imgCopy), solution);
+        QCOMPARE(PieceCellsInGrid(), 0);
     }
 
     void closeDuringSearchEndsIt() {
