@@ -324,13 +324,26 @@ bool TfrmEdit::event(QEvent* event) {
                 if (frame.isNull()) break;
                 sized_ = true;
                 resize(OuterSize - frame);
-                KeepOnScreen(*this, OuterSize);
             }
             break;
         default:
             break;
     }
     return result;
+}
+
+void TfrmEdit::setVisible(bool visible) {
+    // Each opening has the usual outer size, whole on the screen: with the
+    // frame the desktop gave it, or before its first showing the frame of
+    // the main window, corrected once its own is known. Set before the
+    // window is made, so that the desktop places its frame there.
+    if (visible && !isVisible()) {
+        sized_ = false;
+        const QSize frame = FrameSize(*this);
+        resize(OuterSize - (frame.isNull() ? QSize(8, 27) : frame));
+        KeepOnScreen(*this, OuterSize);
+    }
+    QDialog::setVisible(visible);
 }
 
 void TfrmEdit::showEvent(QShowEvent* event) {
@@ -352,13 +365,6 @@ void TfrmEdit::showEvent(QShowEvent* event) {
         const QPoint gridEnd = DrgEditVeld->CellRect(EditSide, EditSide).topLeft();
         setMinimumSize(std::max(controls.right() + 1 + ControlMargin, gridEnd.x()),
                        std::max(controls.bottom() + 1 + ControlMargin, gridEnd.y()));
-        // Each opening has the usual outer size, whole on the screen: with
-        // the frame the desktop gave it, or before its first showing the
-        // frame of the main window, corrected once its own is known.
-        sized_ = false;
-        const QSize frame = FrameSize(*this);
-        resize(OuterSize - (frame.isNull() ? QSize(8, 27) : frame));
-        KeepOnScreen(*this, OuterSize);
     }
     QDialog::showEvent(event);
 }

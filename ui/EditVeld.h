@@ -147,6 +147,8 @@ public:
     // Sets the squares to their `before` or `after` states and shows them.
     void ApplyChanges(const std::vector<SquareChange>& changes, bool forward);
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;

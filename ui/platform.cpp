@@ -383,11 +383,10 @@ void KeepOnScreen(QWidget& window, QSize outer) {
 
 int ShowModal(QDialog& dialog, const QWidget* centreOn) {
     if (centreOn) {
-        // Made now rather than at the show, so its frame counts in the size;
-        // at the first showing the desktop has not told it yet, and the
-        // frame of the window it is centred on stands in for it, so the
-        // first showing comes up where the later ones do.
-        dialog.winId();
+        // Its frame is known from its last showing; at the first, the frame
+        // of another window stands in for it, so that the first showing comes
+        // up where the later ones do. The window is not made before it is
+        // shown: the desktop then puts its frame where asked.
         const QSize size = dialog.size() + FrameSize(dialog);
         dialog.move(centreOn->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
         KeepOnScreen(dialog, size);

@@ -35,6 +35,8 @@ constexpr QRgb White = qRgb(255, 255, 255);
 constexpr int SquarePixels = 20;
 constexpr int MinWindowWidth = 440;
 constexpr int PictureGap = 40;
+// The window's usual place on the screen.
+constexpr QPoint MainPlace(197, 128);
 
 // How often the search lets events through, repaints the live picture and,
 // with non-stop processing, shows the latest solution: a hundred times a
@@ -188,7 +190,7 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     setFont(WindowFont(11, false));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Button);
-    move(197, 128);
+    move(MainPlace);
     setFixedSize(440, 441);
 
     imgVeld = new TPicture(this);
@@ -416,6 +418,10 @@ void TfrmQuintaro::ShowBoard() {
     int WW = imgCopy->x() + PW + PictureGap;
     if (WW < MinWindowWidth) WW = MinWindowWidth;
     SetOuterSize(*this, WW, height);
+    // Whole on the screen where it can be. Before it is first shown, from its
+    // usual place each time: the 20 x 20 board shown while it is made does not
+    // count.
+    if (!isVisible()) move(MainPlace);
     KeepOnScreen(*this, QSize(WW, height));
     lblAuthor->move(WW - lblAuthor->width() - 20, 3);
     repaint();
