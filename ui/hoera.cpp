@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 
 #include "helptext.h"
 #include "puzzel.h"
@@ -75,6 +76,17 @@ void TfrmHoera::showEvent(QShowEvent* event) {
     // must not leave Enter or Space ending this one.
     if (!event->spontaneous()) cmdOk->setFocus(Qt::OtherFocusReason);
     QDialog::showEvent(event);
+}
+
+void TfrmHoera::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Some desktops give every window a minimize button, whatever it asks
+    // for. Hidden away, the dialog would leave the program waiting for an
+    // answer nobody can give: it comes straight back.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && isMinimized()) showNormal();
+        });
 }
 
 void TfrmHoera::keyPressEvent(QKeyEvent* event) {

@@ -100,12 +100,17 @@ private slots:
     }
 
     // The dialog comes up in the same place every time, centred on the main
-    // window.
+    // window, and cannot be hidden away while it waits.
     void dialogInOnePlace() {
         ModalDriver driver;
         QList<QRect> places;
         driver.onHoera = [&](TfrmHoera& d) {
             places << d.frameGeometry();
+            // Minimized by the desktop, it comes back.
+            if (places.size() == 1) {
+                d.setWindowState(Qt::WindowMinimized);
+                QTRY_VERIFY(!d.isMinimized() && d.isVisible());
+            }
             Click(d.cmdOk);
         };
         PickBoard("3x20 rectangle");
