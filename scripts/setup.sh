@@ -10,7 +10,8 @@ QUINTARO_ASAN_BUILD=${QUINTARO_ASAN_BUILD:-$QUINTARO_ROOT/build-asan}
 # runtime libraries builds the sanitizer and fuzzing build of the tests; llvm
 # brings the symbolizer that puts file and line into the sanitizers' reports.
 # The end-to-end test drives the installed program on a virtual display (xvfb,
-# xdotool, imagemagick for the screenshots, libx11-dev for its close helper);
+# xdotool, imagemagick for the screenshots, libx11-dev for its close helper,
+# openbox as the window manager the windows are tried under);
 # appstream, desktop-file-utils and shared-mime-info check the installed
 # metadata; dpkg-dev computes the Debian package's dependencies, and lintian
 # checks the package. fonts-wine has the narrow font the windows were laid out
@@ -22,7 +23,7 @@ QUINTARO_PACKAGES=(
   libgtest-dev
   clang libclang-rt-dev llvm
   qt6-base-dev qt6-svg-dev libgl-dev fonts-wine poppler-utils
-  xvfb xauth xdotool x11-utils imagemagick libx11-dev
+  xvfb xauth xdotool x11-utils imagemagick libx11-dev openbox
   appstream desktop-file-utils shared-mime-info dpkg-dev lintian
 )
 

@@ -7,15 +7,23 @@
 # processing, asks the main window to close while the solution dialog waits,
 # presses the dialog's Stop and answers "Ready"; closes the window and expects
 # exit status 0. Then starts it as "quintaro board.quintaro" and looks for
-# that board.
+# that board. Then twice under a window manager (openbox), at scale 1 and at
+# QT_SCALE_FACTOR=2: every window whole on the screen, the main window and
+# the editor at their usual outer sizes (the editor at every opening), the
+# solution dialog in one place with Enter going on to the next solution even
+# after its Stop was clicked in the search before, and "Ready" over the main
+# window.
 #
 # usage: window_e2e.sh CMAKE BUILD_DIR CLOSE_WINDOW
 # CLOSE_WINDOW is the helper that sends a window manager's close request.
 set -euo pipefail
 
+# The screen on which the windows were tried as a new user meets them.
+ScreenW=1600 ScreenH=1200
+
 if [ -z "${QUINTARO_E2E_UNDER_X:-}" ]; then
   missing=()
-  for tool in xvfb-run xauth xdotool xdpyinfo import convert; do
+  for tool in xvfb-run xauth xdotool xdpyinfo xwininfo xprop import convert openbox; do
     command -v "$tool" >/dev/null || missing+=("$tool")
   done
   if [ ${#missing[@]} -gt 0 ]; then
@@ -32,7 +40,7 @@ if [ -z "${QUINTARO_E2E_UNDER_X:-}" ]; then
   export QUINTARO_E2E_LOST=$(mktemp -u)
   for attempt in 1 2 3; do
     status=0
-    xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 1280x1024x24" "$0" "$@" || status=$?
+    xvfb-run -a -n $((100 + RANDOM % 400)) -s "-screen 0 ${ScreenW}x${ScreenH}x24" "$0" "$@" || status=$?
     if [ ! -e "$QUINTARO_E2E_LOST" ]; then exit "$status"; fi
     rm -f "$QUINTARO_E2E_LOST"
     echo "the virtual display was lost (attempt $attempt); trying another" >&2
@@ -279,5 +287,143 @@ title=$(xdotool getwindowname "$main")
 [ "$title" = "board" ] || fail "the window's title is '$title', not 'board', for board.quintaro"
 close_and_wait_exit "quintaro board.quintaro"
 
+# ---------------------------------------------------------------- under a window manager
+
+# frame WINDOW: the window's outer rectangle, frame included, as "X Y W H" in
+# pixels of the screen; false until the window manager has framed it.
+frame() {
+  local info extents l r t b x y w h
+  info=$(xwininfo -id "$1" 2>/dev/null) || return 1
+  extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+  [ -n "$extents" ] || return 1
+  IFS=, read -r l r t b <<<"$extents"
+  x=$(awk '/Absolute upper-left X/ {print $4}' <<<"$info")
+  y=$(awk '/Absolute upper-left Y/ {print $4}' <<<"$info")
+  w=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+  h=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+  echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
+}
+
+# near A B TOLERANCE: the numbers differ by at most TOLERANCE.
+near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }
+
+# expect_frame WHAT WINDOW X Y W H: the window's frame there, give or take a
+# pixel at scale 2, where sizes of odd pixels are rounded; "-" for X Y
+# skips the place. The frame lies whole on the screen in any case.
+expect_frame() {
+  local what=$1 w=$2 x=$3 y=$4 width=$5 height=$6 fx fy fw fh tol=$((scale - 1)) got
+  got=$(frame "$w") || fail "$what has no frame from the window manager"
+  read -r fx fy fw fh <<<"$got"
+  { near "$fw" "$width" $((2 * tol)) && near "$fh" "$height" $((2 * tol)); } ||
+    fail "$what at scale $scale is ${fw}x${fh} with its frame, not ${width}x${height}"
+  if [ "$x" != - ]; then
+    { near "$fx" "$x" $((2 * tol)) && near "$fy" "$y" $((2 * tol)); } ||
+      fail "$what at scale $scale is at ($fx, $fy), not ($x, $y)"
+  fi
+  [ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fw)) -le $ScreenW ] && [ $((fy + fh)) -le $ScreenH ] ||
+    fail "$what at scale $scale is not whole on the screen: ${fw}x${fh} at ($fx, $fy)"
+}
+
+centre() { local x y w h; read -r x y w h <<<"$(frame "$1")"; echo "$((x + w / 2)) $((y + h / 2))"; }
+
+wm=
+cleanup_wm() {
+  if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; fi
+  wm=
+}
+trap 'cleanup_wm; cleanup' EXIT
+openbox --sm-disable >"$work/openbox.log" 2>&1 &
+wm=$!
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+for _ in $(seq 50); do wm_running && break; sleep 0.1; done
+wm_running || fail "openbox did not start"
+
+# The window manager lists the windows it manages: far fewer to look through
+# than every window on the display, frames included.
+windows() {
+  local w
+  for w in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | sed -n 's/.*# //p' | tr -d ,); do
+    [ "$(xprop -id "$w" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')" = "$pid" ] && echo "$w"
+  done
+  return 0
+}
+
+for scale in 1 2; do
+  QT_SCALE_FACTOR=$scale "$work/prefix/games/quintaro" >"$work/log" 2>&1 &
+  pid=$!
+  main=
+  wait_for 30 find_main || fail "no window appeared under openbox at scale $scale"
+  framed() { frame "$main" >/dev/null; }
+  wait_for 10 framed || fail "openbox framed no window at scale $scale"
+  expect_frame "the main window" "$main" $((197 * scale)) $((128 * scale)) $((440 * scale)) $((398 * scale))
+
+  # The editor, at its usual place where the screen has room for it, else
+  # moved in; the same at its second opening. Esc closes it.
+  ex=$((216 * scale)) ey=$((123 * scale)) ew=$((661 * scale)) eh=$((513 * scale))
+  [ $((ex + ew)) -le $ScreenW ] || ex=$((ScreenW - ew))
+  [ $((ey + eh)) -le $ScreenH ] || ey=$((ScreenH - eh))
+  for opening in 1 2; do
+    xdotool mousemove --window "$main" $((60 * scale)) $((84 * scale)) click 1
+    editor=
+    find_editor() {
+      local w
+      for w in $(windows); do [ "$(xdotool getwindowname "$w")" = "Edit puzzle" ] && editor=$w && return 0; done
+      return 1
+    }
+    wait_for 20 find_editor || fail "no editor at scale $scale, opening $opening"
+    editor_framed() { frame "$editor" >/dev/null && [ "$(frame "$editor" | cut -d' ' -f3)" -ge $((ew - 2)) ]; }
+    wait_for 10 editor_framed || true
+    expect_frame "the editor (opening $opening)" "$editor" $ex $ey $ew $eh
+    xdotool windowfocus "$editor" 2>/dev/null || true
+    xdotool key Escape
+    editor_gone() { ! windows | grep -qx "$editor"; }
+    wait_for 10 editor_gone || fail "Esc did not close the editor at scale $scale"
+  done
+
+  # A search stopped in the solution dialog by a click on its Stop, then
+  # "Ready" over the main window.
+  xdotool mousemove --window "$main" $((117 * scale)) $((84 * scale)) click 1
+  dialog=
+  wait_for 60 find_dialog || fail "no \"Solution!\" dialog at scale $scale"
+  dialog_framed() { frame "$dialog" >/dev/null; }
+  wait_for 10 dialog_framed || fail "the solution dialog has no frame at scale $scale"
+  first_place=$(frame "$dialog")
+  read -r mx my <<<"$(centre "$main")"
+  read -r dx dy <<<"$(centre "$dialog")"
+  { near "$dx" "$mx" $((2 * scale)) && near "$dy" "$my" $((2 * scale)); } ||
+    fail "the solution dialog at scale $scale is centred at ($dx, $dy), the main window at ($mx, $my)"
+  xdotool mousemove --window "$dialog" $((137 * scale)) $((80 * scale)) click 1
+  wait_for 30 find_ready || fail "no \"Ready\" after the dialog's Stop at scale $scale"
+  box_framed() { frame "$box" >/dev/null; }
+  wait_for 10 box_framed || fail "\"Ready\" has no frame at scale $scale"
+  read -r bx by <<<"$(centre "$box")"
+  { near "$bx" "$mx" $((30 * scale)) && near "$by" "$my" $((30 * scale)); } ||
+    fail "\"Ready\" at scale $scale is centred at ($bx, $by), not over the main window, centred at ($mx, $my)"
+  answer_box
+
+  # The next search: the dialog in the same place, with Next at the keyboard
+  # although Stop was clicked last time: Enter brings the next solution's
+  # dialog, not "Ready".
+  xdotool mousemove --window "$main" $((117 * scale)) $((84 * scale)) click 1
+  wait_for 60 find_dialog || fail "no \"Solution!\" dialog in the second search at scale $scale"
+  wait_for 10 dialog_framed || fail "the solution dialog has no frame at scale $scale"
+  read -r fx fy _ _ <<<"$first_place"
+  read -r gx gy _ _ <<<"$(frame "$dialog")"
+  { near "$gx" "$fx" $((scale - 1)) && near "$gy" "$fy" $((scale - 1)); } ||
+    fail "the solution dialog moved from ($fx, $fy) to ($gx, $gy) at scale $scale"
+  xdotool windowfocus "$dialog" 2>/dev/null || true
+  xdotool key Return
+  sleep 1
+  ! find_ready || fail "Enter in the solution dialog ended the search at scale $scale: the focus was on Stop"
+  wait_for 10 find_dialog || fail "no dialog for the second solution after Enter at scale $scale"
+  wait_for 10 dialog_framed || true
+  xdotool mousemove --window "$dialog" $((137 * scale)) $((80 * scale)) click 1
+  wait_for 30 find_ready || fail "no \"Ready\" after the second search at scale $scale"
+  answer_box
+  close_and_wait_exit "the program under openbox at scale $scale"
+done
+
 echo "window end to end: start-up picture, non-stop search, Ready, new solution," \
-  "close refused behind the solution dialog, its Stop, Ready, exit 0; board.quintaro shown, exit 0"
+  "close refused behind the solution dialog, its Stop, Ready, exit 0; board.quintaro shown, exit 0;" \
+  "under openbox at scales 1 and 2: windows whole on the screen at their sizes, the dialog in one place" \
+  "and on Next, Ready over the main window, exit 0"
