@@ -17,8 +17,8 @@ class QMenu;
 class TfrmQuintaro;
 
 // The main window's save dialogs (solutions file, pictures, sheets) start in
-// the folder the last of them saved in: Start where the dialog was last
-// shown, then Accepted keeps where the user went.
+// the folder the last of them saved in: StartInLastSaveFolder before a dialog
+// is shown, KeepLastSaveFolder with the file it gave.
 void StartInLastSaveFolder(QFileDialog& dialog);
 void KeepLastSaveFolder(const QString& savedFile);
 

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QMenu>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "browser.h"
@@ -243,6 +244,36 @@ private slots:
         };
         Click(frmQuintaro->cmdStart);
         QCOMPARE(frmQuintaro->lblOplNr->text(), QString("Solution 1"));
+    }
+
+    // The main window's save dialogs start in the folder saved in last,
+    // whichever of them saved there.
+    void saveDialogsStartInTheLastFolder() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = QDir(dir.path()).canonicalPath() + "/pictures";
+        QVERIFY(QDir().mkpath(folder));
+        ModalDriver driver;
+        PickBoard("3x20 rectangle");
+        frmQuintaro->chbNonStop->setChecked(true);
+        Click(frmQuintaro->cmdStart);
+        QStringList starts;
+        driver.onSaveDialog = [&](QFileDialog& d) {
+            starts << QDir(d.directory().absolutePath()).canonicalPath();
+            if (starts.size() == 1)
+                TypeFileName(d, folder + "/one.png");
+            else
+                d.reject();
+        };
+        frmQuintaro->Browser->SavePicture();
+        QVERIFY(QFile::exists(folder + "/one.png"));
+        frmQuintaro->Browser->SavePicture();
+        frmQuintaro->chbSaveIt->setChecked(true);
+        Click(frmQuintaro->cmdStart);  // the solutions file's dialog, cancelled
+        QCOMPARE(starts.size(), 3);
+        QVERIFY(starts[0] != folder);
+        QCOMPARE(starts[1], folder);
+        QCOMPARE(starts[2], folder);
     }
 
     // Every control and picture of the three windows tells a screen reader
