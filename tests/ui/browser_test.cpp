@@ -390,6 +390,35 @@ private slots:
         QVERIFY(!QFile::exists(Path("picture.jpg")));
     }
 
+    // A sheet or picture that cannot be written leaves what was there and
+    // says why in a box, the name shown as it is even where it looks like
+    // markup: on the real /dev/full through a link, which stays a device.
+    void failedSavesKeepTheirTarget() {
+        Driver driver;
+        SearchNonStop(driver);
+        const QString link = Path("<h1>full <font color=red>red.pdf");
+        QFile::remove(link);
+        QVERIFY(QFile::link("/dev/full", link));
+        QString name = link;
+        driver.onSaveDialog = [&name](QFileDialog& d) { TypeFileName(d, name); };
+        Choose("Save all solutions as a sheet...");
+        // The save dialog asks first whether to replace the existing name.
+        QTRY_COMPARE(driver.boxes.size(), 3);
+        QCOMPARE(driver.boxes[2].text, QString("Cannot save \"%1\": No space left on device").arg(link));
+        QVERIFY(driver.boxes[2].plainText);
+        QVERIFY(QFileInfo("/dev/full").exists() && !QFileInfo("/dev/full").isFile());
+
+        QFile::remove(Path("gone"));
+        QVERIFY(QFile::link(Path("gone"), Path("dangling.png")));
+        name = Path("dangling.png");
+        Choose("Save picture...");
+        QTRY_COMPARE(driver.boxes.size(), 4);
+        QCOMPARE(driver.boxes[3].text, QString("Cannot save \"%1\": it is a symbolic link to a file that does not "
+                                               "exist")
+                                           .arg(name));
+        QVERIFY(QFileInfo(name).isSymLink() && !QFile::exists(Path("gone")));
+    }
+
     // Why there is no tiling, under "Ready" in the same box.
     void reasonUnderReady_data() {
         QTest::addColumn<QString>("board");  // a drawn board, or a catalogue name
