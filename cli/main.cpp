@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -436,6 +437,8 @@ int main(int argc, char** argv) {
         } else {
             Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned, jobs);
         }
+    } catch (const std::bad_alloc&) {
+        Fail("out of memory: the solutions kept for the sheet or the search's own tables did not fit");
     } catch (const std::exception& e) {
         Fail(e.what());
     }

@@ -264,6 +264,21 @@ TEST(PictureSignal, StopsTheSheetAndKeepsTheOldFile) {
     EXPECT_EQ(Read(err), "quintaro-solve: the sheet was interrupted by SIGTERM: '" + path + "' is as it was\n");
 }
 
+// A sheet that does not fit in the memory the program may take is a
+// failure in one line, never an abort: here 9356 pictures as one PNG of
+// about 200 MB under a limit of 400 MB of address space, which Qt's own
+// libraries take a good part of.
+TEST(PictureMemory, RunningOutIsOneLine) {
+    const std::string path = CaseFolder("memory") + "/big.png";
+    const Outcome r = Shell(std::string("ulimit -v 400000; '") + QUINTARO_SOLVE + "' --quiet --all-orientations " +
+                            "--picture '" + path + "' 4 </dev/null");
+    ASSERT_TRUE(r.status == 0 || r.status == 2) << r.status << " " << r.err;
+    if (r.status == 2) {
+        EXPECT_EQ(r.err, "quintaro-solve: cannot write '" + path + "': Cannot allocate memory\n");
+        EXPECT_FALSE(Exists(path));
+    }
+}
+
 #endif
 
 }  // namespace
