@@ -203,24 +203,48 @@ public:
         text_ += "\" height=\"";
         Number(PictureHeight(board));
         text_ += "\" fill=\"#ffffff\"/>\n";
+        // Each piece one path of the runs of its squares along the rows,
+        // each run joined to the same run in the row above.
+        struct Run {
+            int left, width, top, height;
+        };
         for (int p = 1; p <= PieceCount; ++p) {
-            bool begun = false;
+            Run runs[16];
+            int count = 0;
             for (int r = 0; r < board.Height; ++r)
-                for (int c = 0; c < board.Width; ++c) {
-                    if (Cell(board, r, c) != p) continue;
-                    if (!begun) {
-                        text_ += "<path fill=\"";
-                        text_ += QColor(PictureColours[p]).name().toStdString();
-                        text_ += "\" d=\"";
-                        begun = true;
-                    }
-                    text_ += 'M';
-                    Number(Square * c + 1);
-                    text_ += ',';
-                    Number(Square * r + 1);
-                    text_ += "h20v20h-20z";
+                for (int c = 0; c < board.Width;) {
+                    const int32_t v = Cell(board, r, c);
+                    const int from = c;
+                    while (c < board.Width && Cell(board, r, c) == v) ++c;
+                    if (v != p) continue;
+                    Run* above = nullptr;
+                    for (int k = 0; k < count && !above; ++k)
+                        if (runs[k].left == from && runs[k].width == c - from && runs[k].top + runs[k].height == r)
+                            above = &runs[k];
+                    if (above)
+                        ++above->height;
+                    else if (count < 16)
+                        runs[count++] = {from, c - from, r, 1};
                 }
-            if (begun) text_ += "\"/>\n";
+            if (count == 0) continue;
+            text_ += "<path fill=\"";
+            text_ += QColor(PictureColours[p]).name().toStdString();
+            text_ += "\" d=\"";
+            for (int k = 0; k < count; ++k) {
+                const Run& run = runs[k];
+                text_ += 'M';
+                Number(Square * run.left + 1);
+                text_ += ',';
+                Number(Square * run.top + 1);
+                text_ += 'h';
+                Number(Square * run.width);
+                text_ += 'v';
+                Number(Square * run.height);
+                text_ += 'h';
+                Number(-Square * run.width);
+                text_ += 'z';
+            }
+            text_ += "\"/>\n";
         }
         text_ += "<path fill=\"none\" stroke=\"#000000\" stroke-width=\"1\" stroke-linecap=\"butt\" d=\"";
         ForEachOutlineLine(board, [this](double x0, double y0, double x1, double y1) {
