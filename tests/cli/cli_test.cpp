@@ -191,6 +191,16 @@ TEST(Cli, StandardOutputErrorsAreFailures) {
         }
 }
 
+// A board on standard input that has not come after a second is said to be
+// waited for, and then read as usual.
+TEST(Cli, SaysItWaitsForStandardInput) {
+    const Outcome r =
+        Shell("(sleep 1.5; printf '.....\\n') | '" + std::string(QUINTARO_SOLVE) + "' --quiet --board-file -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n");
+    EXPECT_EQ(r.err, "quintaro-solve: waiting for the board on standard input\n");
+}
+
 // One rule for catalogue indices, leading zeros or not; and a board the
 // reasons rule out is answered at once in every mode, the 20 x 20 entry
 // (400 squares) too.
