@@ -200,7 +200,8 @@ private:
 // here, since one that stopped the search has been used up. A sheet that
 // takes longer than a second shows its progress on a terminal. Returns the
 // signal that stopped it, or 0; a failure ends the program.
-int DrawSheet(const std::string& path, const SolutionList& solutions, int columns, bool progress) {
+int DrawSheet(const std::string& path, const SolutionList& solutions, int columns, const std::string& title,
+              bool progress) {
     EndSignal = 0;
     CatchEndSignals();
     const auto started = Clock::now();
@@ -218,7 +219,7 @@ int DrawSheet(const std::string& path, const SolutionList& solutions, int column
         return true;
     };
     std::string error;
-    const SheetOutcome outcome = WriteSheet(path, solutions, columns, step, error);
+    const SheetOutcome outcome = WriteSheet(path, solutions, columns, title, step, error);
     if (shown) std::fprintf(stderr, "\r%100s\r", "");
     if (outcome == SheetOutcome::Failed) Fail(error);
     return outcome == SheetOutcome::Stopped ? (EndSignal ? EndSignal : SIGINT) : 0;
@@ -446,7 +447,7 @@ int main(int argc, char** argv) {
     const int searchSignal = EndSignal;
     // Like the solutions file, the sheet holds what was found, stopped or not.
     int sheetSignal = 0;
-    if (!pictureFile.empty()) sheetSignal = DrawSheet(pictureFile, kept, pictureColumns, host.progress);
+    if (!pictureFile.empty()) sheetSignal = DrawSheet(pictureFile, kept, pictureColumns, boardName, host.progress);
     const int signal = sheetSignal ? sheetSignal : searchSignal;
     const int status = signal ? 128 + signal : 0;
     if (sheetSignal)

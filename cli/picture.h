@@ -29,7 +29,8 @@ enum class SheetOutcome { Written, Failed, Stopped };
 // Writes the sheet of every solution in the list, `columns` pictures wide (0:
 // the default), in the format of the extension. Failed or stopped, the file
 // that was there is left as it was; on failure `error` says why in one line.
-SheetOutcome WriteSheet(const std::string& path, const SolutionList& solutions, int columns,
+// `title`, the board's name, heads every page of a PDF.
+SheetOutcome WriteSheet(const std::string& path, const SolutionList& solutions, int columns, const std::string& title,
                         const SheetProgress& progress, std::string& error);
 
 // What the drawing module gives the solver: the two functions above. Solver
@@ -37,7 +38,7 @@ SheetOutcome WriteSheet(const std::string& path, const SolutionList& solutions, 
 struct SheetFunctions {
     bool (*CheckSheetPath)(const std::string& path, std::string& error);
     SheetOutcome (*WriteSheet)(const std::string& path, const SolutionList& solutions, int columns,
-                               const SheetProgress& progress, std::string& error);
+                               const std::string& title, const SheetProgress& progress, std::string& error);
 };
 
 // The module's one exported symbol, looked up by this name.

@@ -61,8 +61,8 @@ bool CheckSheetPath(const std::string& path, std::string& error) {
     return f != nullptr && f->CheckSheetPath(path, error);
 }
 
-SheetOutcome WriteSheet(const std::string& path, const SolutionList& solutions, int columns,
+SheetOutcome WriteSheet(const std::string& path, const SolutionList& solutions, int columns, const std::string& title,
                         const SheetProgress& progress, std::string& error) {
     const SheetFunctions* f = Module(error);
-    return f != nullptr ? f->WriteSheet(path, solutions, columns, progress, error) : SheetOutcome::Failed;
+    return f != nullptr ? f->WriteSheet(path, solutions, columns, title, progress, error) : SheetOutcome::Failed;
 }

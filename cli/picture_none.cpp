@@ -10,7 +10,8 @@ bool CheckSheetPath(const std::string&, std::string& error) {
     return false;
 }
 
-SheetOutcome WriteSheet(const std::string&, const SolutionList&, int, const SheetProgress&, std::string& error) {
+SheetOutcome WriteSheet(const std::string&, const SolutionList&, int, const std::string&, const SheetProgress&,
+                        std::string& error) {
     error = NoPictures;
     return SheetOutcome::Failed;
 }

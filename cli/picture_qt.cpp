@@ -40,11 +40,12 @@ bool CheckPath(const std::string& path, std::string& error) {
     return false;
 }
 
-SheetOutcome Write(const std::string& path, const SolutionList& solutions, int columns, const SheetProgress& progress,
-                   std::string& error) {
+SheetOutcome Write(const std::string& path, const SolutionList& solutions, int columns, const std::string& title,
+                   const SheetProgress& progress, std::string& error) {
     StartPainting();
     QString reason;
-    switch (DrawSheetFile(QFile::decodeName(path.c_str()), solutions, columns, progress, reason)) {
+    switch (DrawSheetFile(QFile::decodeName(path.c_str()), solutions, columns, progress, reason,
+                          QString::fromLocal8Bit(title.c_str()))) {
         case SheetResult::Written:
             return SheetOutcome::Written;
         case SheetResult::Stopped:

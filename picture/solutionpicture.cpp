@@ -456,15 +456,41 @@ PageLayout LayOutPages(const SheetGeometry& g, double pageWidth, double pageHeig
     return l;
 }
 
+// The line over each page: what the sheet shows and where in it the page
+// is, as "6x10 rectangle: 2339 solutions, page 1 of 49".
+QString PageHeading(const QString& title, int solutions, int page, int pages) {
+    const QString count = solutions == 1 ? QString("1 solution") : QString("%1 solutions").arg(solutions);
+    const QString where = QString("page %1 of %2").arg(page).arg(pages);
+    return title.isEmpty() ? count + ", " + where : title + ": " + count + ", " + where;
+}
+
+// Draws the heading in the page's top margin, above the pictures, so that
+// it takes no room from them.
+void PaintPageHeading(QPainter& painter, QPagedPaintDevice& device, const QString& text) {
+    const double unitsPerMm = device.logicalDpiY() / 25.4;
+    const double margin = device.pageLayout().marginsPixels(device.logicalDpiY()).top();
+    const double height = std::min(margin, 7 * unitsPerMm);
+    if (height <= 0) return;
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(std::max(1, static_cast<int>(3.2 * unitsPerMm)));
+    painter.setFont(font);
+    painter.setPen(QColor(Black));
+    painter.drawText(QRectF(0, -height, device.width(), height), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.restore();
+}
+
 // The pages of the sheet; false when the steps stopped it.
 bool PaintPages(QPainter& painter, QPagedPaintDevice& device, const SolutionList& solutions, int columns,
-                SheetSteps& steps, int* pageCount) {
+                const QString& title, SheetSteps& steps, int* pageCount) {
     const SheetGeometry g = Geometry(solutions, columns);
     const PageLayout l = LayOutPages(g, device.width(), device.height());
+    const int total = std::max(1, (std::max(solutions.Count(), 1) + l.perPage - 1) / l.perPage);
     int pages = 0;
     bool going = true;
     for (int first = 1; going && first <= std::max(solutions.Count(), 1); first += l.perPage) {
         if (pages++ > 0) device.newPage();
+        PaintPageHeading(painter, device, PageHeading(title, solutions.Count(), pages, total));
         painter.save();
         painter.scale(l.scale, l.scale);
         going = PaintSheetRows(painter, solutions, g, first, std::min(solutions.Count(), first + l.perPage - 1), steps,
@@ -488,10 +514,11 @@ int SheetPageCount(const SolutionList& solutions, int columns, double pageWidth,
     return std::max(1, (g.rows * g.columns + l.perPage - 1) / l.perPage);
 }
 
-int PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const SolutionList& solutions, int columns) {
+int PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const SolutionList& solutions, int columns,
+                    const QString& title) {
     SheetSteps steps(nullptr, solutions.Count());
     int pages = 0;
-    PaintPages(painter, device, solutions, columns, steps, &pages);
+    PaintPages(painter, device, solutions, columns, title, steps, &pages);
     return pages;
 }
 
@@ -501,12 +528,12 @@ int SquareSheetColumns(const SolutionList& solutions) {
     return std::max(1, std::min(solutions.Count(), std::max(square, DefaultSheetColumns(solutions.Width()))));
 }
 
-bool SaveSheet(const QString& path, const SolutionList& solutions, int columns, QString& error) {
-    return DrawSheetFile(path, solutions, columns, SheetStep(), error) == SheetResult::Written;
+bool SaveSheet(const QString& path, const SolutionList& solutions, int columns, QString& error, const QString& title) {
+    return DrawSheetFile(path, solutions, columns, SheetStep(), error, title) == SheetResult::Written;
 }
 
 SheetResult DrawSheetFile(const QString& path, const SolutionList& solutions, int columns, const SheetStep& step,
-                          QString& error) {
+                          QString& error, const QString& title) {
     const PictureFormat format = PictureFormatOf(path);
     if (format == PictureFormat::Unknown) {
         error = "a sheet is saved as .pdf, .svg or .png";
@@ -517,8 +544,10 @@ SheetResult DrawSheetFile(const QString& path, const SolutionList& solutions, in
     if (columns <= 0 && format != PictureFormat::Pdf) columns = SquareSheetColumns(solutions);
     const SheetGeometry g = Geometry(solutions, columns);
     // Squares of 8 pixels on a PNG sheet: small pictures that still show
-    // every piece.
-    constexpr double PngScale = 0.4;
+    // every piece; a sheet of few pictures is drawn larger, at least
+    // MinPngSheetWidth pixels wide.
+    constexpr double MinPngSheetWidth = 1600;
+    const double PngScale = std::max(0.4, MinPngSheetWidth / g.Width());
     const qint64 pngWidth = static_cast<qint64>(std::ceil(g.Width() * PngScale));
     const qint64 pngHeight = static_cast<qint64>(std::ceil(g.Height(g.rows) * PngScale));
     if (format == PictureFormat::Png && pngWidth * pngHeight * 4 > MaxPngSheetBytes) {
@@ -542,7 +571,7 @@ SheetResult DrawSheetFile(const QString& path, const SolutionList& solutions, in
                     error = "cannot draw the sheet";
                     return SheetResult::Failed;
                 }
-                going = PaintPages(painter, pdf, solutions, columns, steps, nullptr);
+                going = PaintPages(painter, pdf, solutions, columns, title, steps, nullptr);
                 if (!painter.end() && going && !file.Failed()) {
                     error = "cannot draw the sheet";
                     return SheetResult::Failed;

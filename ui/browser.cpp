@@ -208,7 +208,7 @@ void TSolutionBrowser::SaveSheet() {
     QString error;
     const int16_t cursor = ScreenCursor();
     SetScreenCursor(crHourGlass);
-    const bool saved = ::SaveSheet(name, solutions_, 0, error);
+    const bool saved = ::SaveSheet(name, solutions_, 0, error, BoardName());
     SetScreenCursor(cursor);
     if (!saved) ShowError(QString("Cannot save \"%1\": %2").arg(name, error));
 }
@@ -224,6 +224,6 @@ void TSolutionBrowser::Print() {
         ShowError("Cannot print: the printer could not be started");
         return;
     }
-    PaintSheetPages(painter, printer, solutions_, 0);
+    PaintSheetPages(painter, printer, solutions_, 0, BoardName());
     painter.end();
 }

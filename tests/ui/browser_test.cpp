@@ -340,6 +340,13 @@ private slots:
         QCOMPARE(suggested, QString("5x12 rectangle solutions.pdf"));
         if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) QSKIP("pdfinfo is not installed");
         QCOMPARE(PdfPages(name), QString("17"));
+        if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+            QProcess text;
+            text.start("pdftotext", {"-f", "17", "-l", "17", name, "-"});
+            QVERIFY(text.waitForFinished(20000));
+            QVERIFY2(text.readAllStandardOutput().startsWith("5x12 rectangle: 1010 solutions, page 17 of 17\n"),
+                     "the last page's heading");
+        }
 
         name = Path("all.png");
         Choose("Save all solutions as a sheet...");
