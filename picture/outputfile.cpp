@@ -66,6 +66,8 @@ Target Resolve(const std::string& path) {
         t.reason = "it is a folder";
     else if (S_ISSOCK(mode))
         t.reason = "it is a socket";
+    else if (S_ISBLK(mode))
+        t.reason = "it is a block device";  // a disk: a picture over it would destroy it
     else
         t.kind = Kind::InPlace;  // a device or a pipe
     return t;
@@ -82,7 +84,9 @@ std::string FolderOf(const std::string& file) {
 int MakeTemporary(const std::string& file, std::string& temp) {
     const size_t slash = file.rfind('/');
     const std::string folder = slash == std::string::npos ? "" : file.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+    // Cut short, so that the longest name a folder takes still has room
+    // for the temporary one's additions.
+    const std::string base = (slash == std::string::npos ? file : file.substr(slash + 1)).substr(0, 200);
     static std::minstd_rand random(static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(std::time(nullptr)));
     for (int attempt = 0; attempt < 100; ++attempt) {
         temp = folder + "." + base + "." + std::to_string(random() % 1000000) + ".part";

@@ -10,7 +10,7 @@
 //    is made nor the link replaced.
 //  - a device or a pipe with a reader: written in place, never replaced by a
 //    regular file (a pipe nobody reads is refused rather than waited for).
-//  - a folder or a socket: refused.
+//  - a folder, a socket or a block device (a disk): refused.
 //
 // The device records the first failed write instead of passing it on to the
 // code that draws into it: a library told of a failure reports it in its own

@@ -73,6 +73,8 @@ enum class Target {
     DanglingLink,
     NullDevice,
     FullDevice,
+    BlockDevice,
+    LongName,
     PipeWithReader,
     PipeWithoutReader,
     Folder,
@@ -91,7 +93,7 @@ TEST_P(PictureTargets, NeverDestroyed) {
     const TargetCase& c = std::get<0>(GetParam());
     const std::string format = std::get<1>(GetParam());
     const std::string folder = CaseFolder(std::string(c.name) + "_" + format);
-    const std::string path = folder + "/sheet." + format;
+    std::string path = folder + "/sheet." + format;
     std::string args = "--limit 5 --quiet 3 --picture '" + path + "'";
     std::string prefix, suffix;
     std::string expectedError;  // the one line on failure; empty: success
@@ -118,6 +120,19 @@ TEST_P(PictureTargets, NeverDestroyed) {
                 0)
                 GTEST_SKIP() << "mknod is not permitted here";
             if (c.target == Target::FullDevice) expectedError = "No space left on device";
+            break;
+        case Target::BlockDevice:
+            // A number no driver has, should the refusal ever fail.
+            if (mknod(path.c_str(), S_IFBLK | 0666, makedev(240, 77)) != 0)
+                GTEST_SKIP() << "mknod is not permitted here";
+            expectedError = "it is a block device";
+            break;
+        case Target::LongName:
+            // The longest name the folder takes: the temporary one beside it
+            // must still fit.
+            path = folder + "/" + std::string(251, 'n') + "." + format;
+            args = "--limit 5 --quiet 3 --picture '" + path + "'";
+            Write(path, Old);
             break;
         case Target::PipeWithReader:
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
@@ -196,6 +211,12 @@ TEST_P(PictureTargets, NeverDestroyed) {
         case Target::FullDevice:
             EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFCHR));
             break;
+        case Target::BlockDevice:
+            EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFBLK));
+            break;
+        case Target::LongName:
+            EXPECT_TRUE(LooksWhole(Read(path), format));
+            break;
         case Target::PipeWithReader:
             EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFIFO));
             EXPECT_TRUE(LooksWhole(Read(folder + "/read"), format));
@@ -226,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
                           TargetCase{"LinkToFile", Target::LinkToFile},
                           TargetCase{"DanglingLink", Target::DanglingLink},
                           TargetCase{"NullDevice", Target::NullDevice}, TargetCase{"FullDevice", Target::FullDevice},
+                          TargetCase{"BlockDevice", Target::BlockDevice}, TargetCase{"LongName", Target::LongName},
                           TargetCase{"PipeWithReader", Target::PipeWithReader},
                           TargetCase{"PipeWithoutReader", Target::PipeWithoutReader},
                           TargetCase{"Folder", Target::Folder}, TargetCase{"ReadOnlyFolder", Target::ReadOnlyFolder},
