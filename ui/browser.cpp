@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "endsignals.h"
 #include "platform.h"
 #include "puzzel.h"
 #include "solutionpicture.h"
@@ -208,9 +209,13 @@ void TSolutionBrowser::SaveSheet() {
     QString error;
     const int16_t cursor = ScreenCursor();
     SetScreenCursor(crHourGlass);
-    const bool saved = ::SaveSheet(name, solutions_, 0, error, BoardName());
+    // A signal that ends the program stops the drawing as it stops a
+    // search: the old file is kept, and the program ends once back in its
+    // event loop, without a message.
+    const SheetResult result = DrawSheetFile(
+        name, solutions_, 0, [](int, int) { return ReceivedEndSignal() == 0; }, error, BoardName());
     SetScreenCursor(cursor);
-    if (!saved) ShowError(QString("Cannot save \"%1\": %2").arg(name, error));
+    if (result == SheetResult::Failed) ShowError(QString("Cannot save \"%1\": %2").arg(name, error));
 }
 
 void TSolutionBrowser::Print() {
