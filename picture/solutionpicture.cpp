@@ -389,18 +389,33 @@ void PaintSolutionShapes(QPainter& painter, const BoardPicture& board, bool asRe
             if (!pieces[p].isEmpty()) painter.fillPath(pieces[p], QColor(PictureColours[p]));
     }
 
+    // On a page the lines, which lie half a unit off the squares' corners,
+    // are drawn between whole numbers, moved over by half a unit and with
+    // square ends half a unit long: the same lines, in a much shorter
+    // description. Pixels keep the lines as they are, so that they fall on
+    // the same pixels as ever.
     QPainterPath outline;
-    ForEachOutlineLine(board, [&outline](double x0, double y0, double x1, double y1) {
-        outline.moveTo(x0, y0);
-        outline.lineTo(x1, y1);
+    ForEachOutlineLine(board, [&outline, asRectangles](double x0, double y0, double x1, double y1) {
+        if (!asRectangles) {
+            outline.moveTo(x0, y0);
+            outline.lineTo(x1, y1);
+        } else if (x0 == x1) {
+            outline.moveTo(x0 - 0.5, y0);
+            outline.lineTo(x1 - 0.5, y1 - 1);
+        } else {
+            outline.moveTo(x0, y0 - 0.5);
+            outline.lineTo(x1 - 1, y1 - 0.5);
+        }
     });
-    outline.addRect(QRectF(0.5, 0.5, PW - 1, PH - 1));
+    const double offset = asRectangles ? 0.5 : 0;
+    outline.addRect(QRectF(0.5 - offset, 0.5 - offset, PW - 1, PH - 1));
+    painter.translate(offset, offset);
     QPen pen{QColor(Black)};
     // Never thinner than a pixel, so that small pictures on a PNG sheet keep
     // crisp outlines rather than grey hairlines.
     const double pixelsPerUnit = std::abs(painter.deviceTransform().m11());
     pen.setWidthF(pixelsPerUnit > 0 && pixelsPerUnit < 1 ? 1 / pixelsPerUnit : 1);
-    pen.setCapStyle(Qt::FlatCap);
+    pen.setCapStyle(asRectangles ? Qt::SquareCap : Qt::FlatCap);
     pen.setJoinStyle(Qt::MiterJoin);
     painter.strokePath(outline, pen);
     painter.restore();
