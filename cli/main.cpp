@@ -1,5 +1,8 @@
 // quintaro-solve: the same search as the window program, without a window.
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -193,17 +197,90 @@ private:
     bool shown_ = false;
 };
 
+// Draws the sheet of the solutions found. A signal stops the drawing as it
+// stops the search, and leaves the old file as it was: it is caught again
+// here, since one that stopped the search has been used up. A sheet that
+// takes longer than a second shows its progress on a terminal. Returns the
+// signal that stopped it, or 0; a failure ends the program.
+int DrawSheet(const std::string& path, const SolutionList& solutions, int columns, const std::string& title,
+              bool progress) {
+    EndSignal = 0;
+    CatchEndSignals();
+    const auto started = Clock::now();
+    Clock::time_point lastShown{};
+    bool shown = false;
+    const SheetProgress step = [&](int drawn, int total) {
+        if (EndSignal) return false;
+        if (!progress || (drawn & 15) != 0) return true;
+        const auto now = Clock::now();
+        if (now - started < std::chrono::seconds(1) || now - lastShown < std::chrono::milliseconds(200)) return true;
+        lastShown = now;
+        std::fprintf(stderr, "\rdrawing the sheet: %d of %d pictures, %.1f s   ", drawn, total, Seconds(now - started));
+        std::fflush(stderr);
+        shown = true;
+        return true;
+    };
+    std::string error;
+    const SheetOutcome outcome = WriteSheet(path, solutions, columns, title, step, error);
+    if (shown) std::fprintf(stderr, "\r%100s\r", "");
+    if (outcome == SheetOutcome::Failed) Fail(error);
+    return outcome == SheetOutcome::Stopped ? (EndSignal ? EndSignal : SIGINT) : 0;
+}
+
+// Output that never reached standard output (a full disk, a closed pipe or
+// descriptor) is a failure, reported in one line as other tools do. Returns
+// the exit status.
+int Finish(int status) {
+    errno = 0;
+    const bool failed = std::fflush(stdout) != 0 || std::ferror(stdout);
+    if (!failed) return status;
+    const int err = errno ? errno : EIO;
+    std::fprintf(stderr, "quintaro-solve: cannot write to standard output: %s\n", std::strerror(err));
+    return status ? status : ExitBadInput;
+}
+
+// A closed standard input, output or error would be taken by the next file
+// opened, and the summary written into it: each is held by a descriptor on
+// which reading or writing fails instead.
+void HoldClosedStandardFiles() {
+    for (int fd = 0; fd <= 2; ++fd)
+        if (::fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int held = ::open("/dev/null", fd == 0 ? O_WRONLY : O_RDONLY);
+            if (held >= 0 && held != fd) {
+                ::dup2(held, fd);
+                ::close(held);
+            }
+        }
+}
+
+// A catalogue index: digits only, leading zeros allowed ("007" and "0018"
+// alike), or -1.
+int CatalogueIndex(const std::string& arg) {
+    if (arg.empty() || arg.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const size_t first = std::min(arg.find_first_not_of('0'), arg.size() - 1);
+    if (arg.size() - first > 3) return -1;
+    const int index = std::stoi(arg.substr(first));
+    return index <= LastPuzzel ? index : -1;
+}
+
 int FindBoard(const std::string& arg) {
-    if (!arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos && arg.size() < 4) {
-        const int index = std::stoi(arg);
-        if (index <= LastPuzzel) return index;
-    }
+    if (const int index = CatalogueIndex(arg); index >= 0) return index;
     for (int i = 0; i <= LastPuzzel; ++i)
         if (Puzzels[i].Name == arg) return i;
     Fail("unknown board '" + arg + "' (quintaro-solve --list shows the catalogue)");
 }
 
 void LoadBoardFile(const std::string& path) {
+    // A named pipe is read only once something writes to it, which may be
+    // never; standard input, which may be one, is said to be waited for.
+    struct stat info {};
+    if (path != "-" && ::stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+        Fail("--board-file '" + path + "': it is a pipe; give a file, or '-' to read standard input");
+    if (path == "-") {
+        pollfd input{STDIN_FILENO, POLLIN, 0};
+        if (::poll(&input, 1, 1000) == 0)
+            std::fprintf(stderr, "quintaro-solve: waiting for the board on standard input\n");
+    }
     EditGrid drawing;
     std::string error;
     if (!ReadBoardFile(path, drawing, error)) Fail(error);
@@ -212,16 +289,19 @@ void LoadBoardFile(const std::string& path) {
 
 // `text` as a whole number from `low` to `high`; otherwise ends with `complaint`.
 int64_t WholeNumber(const std::string& text, int64_t low, int64_t high, const std::string& complaint) {
+    // Digits only: no sign, no blanks, which the system's reading would pass.
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) Fail(complaint);
     char* end = nullptr;
     errno = 0;
     const long long n = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || errno || n < low || n > high) Fail(complaint);
+    if (*end != '\0' || errno || n < low || n > high) Fail(complaint);
     return n;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    HoldClosedStandardFiles();
     InitPieces();
 
     std::string boardArg, boardFile, outFile, pictureFile;
@@ -237,6 +317,11 @@ int main(int argc, char** argv) {
             if (i + 1 >= argc) Fail(a + " needs a value" + SeeHelp);
             return argv[++i];
         };
+        auto fileName = [&]() -> std::string {
+            std::string name = value();
+            if (name.empty()) Fail(a + " '': the file name is empty");
+            return name;
+        };
         // A lone "-" and negative numbers are boards (unknown ones), not options.
         const bool option =
             !optionsEnded && a.size() > 1 && a[0] == '-' && a.find_first_not_of("0123456789", 1) != std::string::npos;
@@ -250,16 +335,16 @@ int main(int argc, char** argv) {
             list = true;
         else if (a == "--help" || a == "-h") {
             std::cout << Usage;
-            return 0;
+            return Finish(0);
         } else if (a == "--version") {
             std::cout << "quintaro-solve " QUINTARO_VERSION "\n";
-            return 0;
+            return Finish(0);
         } else if (a == "--board-file")
-            boardFile = value();
+            boardFile = fileName();
         else if (a == "--out")
-            outFile = value();
+            outFile = fileName();
         else if (a == "--picture")
-            pictureFile = value();
+            pictureFile = fileName();
         else if (a == "--picture-columns")
             pictureColumns = static_cast<int>(
                 WholeNumber(value(), 1, 1000, "--picture-columns needs a whole number from 1 to 1000"));
@@ -283,7 +368,7 @@ int main(int argc, char** argv) {
             std::printf("%2d  %-22s %2d x %-2d  %3d free\n", i, Puzzels[i].Name.c_str(), BoardWidth, BoardHeight,
                         CountFreeSquares());
         }
-        return 0;
+        return Finish(0);
     }
     if (haveBoard == !boardFile.empty()) Fail("give one board: a catalogue index or name, or --board-file FILE");
 
@@ -347,23 +432,34 @@ int main(int argc, char** argv) {
     host.started = started;
     CatchEndSignals();
     try {
-        Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned, jobs);
+        // A board the reasons rule out has nothing to search, in any mode.
+        if (noTiling != SearchFoundNoTiling) {
+            SolutionCount = 0;
+            PlacementCount = 0;
+            host.CloseSolutionFile();
+        } else {
+            Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned, jobs);
+        }
+    } catch (const std::bad_alloc&) {
+        Fail("out of memory: the solutions kept for the sheet or the search's own tables did not fit");
     } catch (const std::exception& e) {
         Fail(e.what());
     }
     const double elapsed = Seconds(Clock::now() - started);
-    const int signal = EndSignal;
-    const int status = signal ? 128 + signal : 0;
+    const int searchSignal = EndSignal;
     // Like the solutions file, the sheet holds what was found, stopped or not.
-    if (!pictureFile.empty()) {
-        std::string error;
-        if (!WriteSheet(pictureFile, kept, pictureColumns, error)) Fail(error);
-    }
+    int sheetSignal = 0;
+    if (!pictureFile.empty()) sheetSignal = DrawSheet(pictureFile, kept, pictureColumns, boardName, host.progress);
+    const int signal = sheetSignal ? sheetSignal : searchSignal;
+    const int status = signal ? 128 + signal : 0;
+    if (sheetSignal)
+        std::fprintf(stderr, "quintaro-solve: the sheet was interrupted by %s: '%s' is as it was\n",
+                     SignalName(sheetSignal), pictureFile.c_str());
 
     if (quiet) {
         std::fprintf(summary, "%d\n", SolutionCount);
-        if (signal) std::fprintf(stderr, "quintaro-solve: interrupted by %s\n", SignalName(signal));
-        return status;
+        if (searchSignal) std::fprintf(stderr, "quintaro-solve: interrupted by %s\n", SignalName(searchSignal));
+        return Finish(status);
     }
     std::fprintf(summary, "Board:      %s (%d x %d, %d free %s)\n", boardName.c_str(), BoardWidth, BoardHeight,
                  freeSquares, freeSquares == 1 ? "square" : "squares");
@@ -371,17 +467,17 @@ int main(int argc, char** argv) {
                  allOrientations     ? "not used (--all-orientations)"
                  : view.text.empty() ? "(none of the classes fits)"
                                      : view.text.c_str());
-    if (signal)
-        std::fprintf(summary, "Solutions:  %d so far, interrupted by %s\n", SolutionCount, SignalName(signal));
+    if (searchSignal)
+        std::fprintf(summary, "Solutions:  %d so far, interrupted by %s\n", SolutionCount, SignalName(searchSignal));
     else
         std::fprintf(summary, "Solutions:  %d\n", SolutionCount);
     // Only a search that ran to its end can tell why it found nothing.
-    if (!signal && SolutionCount == 0) std::fprintf(summary, "No tiling:  %s\n", noTiling.c_str());
+    if (!searchSignal && SolutionCount == 0) std::fprintf(summary, "No tiling:  %s\n", noTiling.c_str());
     // A board searched laid down another way, by classes or by the cross, has
     // its tilings reported in the order of the search on the board itself,
     // each once that order is settled: stopped early, some may not be settled
     // yet.
-    if (signal && WithheldTilings > 0)
+    if (searchSignal && WithheldTilings > 0)
         std::fprintf(summary,
                      "            (%lld more found but not written: this board was searched from another\n"
                      "            side, by classes or with the X placed first, its tilings are written\n"
@@ -389,5 +485,6 @@ int main(int argc, char** argv) {
                      static_cast<long long>(WithheldTilings));
     std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::fprintf(summary, "Time:       %.3f s\n", elapsed);
-    return status;
+    if (sheetSignal) std::fprintf(summary, "Sheet:      not written, interrupted by %s\n", SignalName(sheetSignal));
+    return Finish(status);
 }

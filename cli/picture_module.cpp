@@ -61,7 +61,8 @@ bool CheckSheetPath(const std::string& path, std::string& error) {
     return f != nullptr && f->CheckSheetPath(path, error);
 }
 
-bool WriteSheet(const std::string& path, const SolutionList& solutions, int columns, std::string& error) {
+SheetOutcome WriteSheet(const std::string& path, const SolutionList& solutions, int columns, const std::string& title,
+                        const SheetProgress& progress, std::string& error) {
     const SheetFunctions* f = Module(error);
-    return f != nullptr && f->WriteSheet(path, solutions, columns, error);
+    return f != nullptr ? f->WriteSheet(path, solutions, columns, title, progress, error) : SheetOutcome::Failed;
 }

@@ -10,7 +10,8 @@ bool CheckSheetPath(const std::string&, std::string& error) {
     return false;
 }
 
-bool WriteSheet(const std::string&, const SolutionList&, int, std::string& error) {
+SheetOutcome WriteSheet(const std::string&, const SolutionList&, int, const std::string&, const SheetProgress&,
+                        std::string& error) {
     error = NoPictures;
-    return false;
+    return SheetOutcome::Failed;
 }

@@ -1,10 +1,10 @@
 // quintaro-solve's drawing module: the sheet drawn with Qt, loaded by the
 // solver only when a picture is asked for (see picture.h).
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <cstdio>
 
+#include "outputfile.h"
 #include "picture.h"
 #include "solutionpicture.h"
 
@@ -34,26 +34,26 @@ bool CheckPath(const std::string& path, std::string& error) {
         error = "--picture '" + path + "': the name must end in .svg, .png or .pdf";
         return false;
     }
-    const bool existed = QFileInfo::exists(name);
-    QFile file(name);
-    // Append leaves an existing file as it is; a file made only for the test
-    // goes again.
-    if (QFileInfo(name).isDir() || !file.open(QIODevice::Append)) {
-        error = "cannot write '" + path +
-                "': " + (QFileInfo(name).isDir() ? std::string("it is a folder") : file.errorString().toStdString());
-        return false;
-    }
-    file.close();
-    if (!existed) file.remove();
-    return true;
-}
-
-bool Write(const std::string& path, const SolutionList& solutions, int columns, std::string& error) {
-    StartPainting();
     QString reason;
-    if (SaveSheet(QFile::decodeName(path.c_str()), solutions, columns, reason)) return true;
+    if (OutputFile::Probe(name, reason)) return true;
     error = "cannot write '" + path + "': " + reason.toStdString();
     return false;
+}
+
+SheetOutcome Write(const std::string& path, const SolutionList& solutions, int columns, const std::string& title,
+                   const SheetProgress& progress, std::string& error) {
+    StartPainting();
+    QString reason;
+    switch (DrawSheetFile(QFile::decodeName(path.c_str()), solutions, columns, progress, reason,
+                          QString::fromLocal8Bit(title.c_str()))) {
+        case SheetResult::Written:
+            return SheetOutcome::Written;
+        case SheetResult::Stopped:
+            return SheetOutcome::Stopped;
+        default:
+            error = "cannot write '" + path + "': " + reason.toStdString();
+            return SheetOutcome::Failed;
+    }
 }
 
 }  // namespace

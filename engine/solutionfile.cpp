@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "stukjes.h"
@@ -33,14 +34,13 @@ namespace {
 }  // namespace
 
 TextFile::~TextFile() {
-    if (file_ && owned_) std::fclose(file_);
+    if (fd_ >= 0 && owned_) ::close(fd_);
 }
 
 bool TextFile::Rewrite(const std::string& path, std::string& reason) {
-    if (file_) {
-        if (owned_) std::fclose(file_);
-        file_ = nullptr;
-    }
+    if (fd_ >= 0 && owned_) ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
     path_ = path;
     error_ = 0;
     owned_ = true;
@@ -69,68 +69,89 @@ bool TextFile::Rewrite(const std::string& path, std::string& reason) {
         ::close(fd);
         return false;
     }
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
-        reason = std::strerror(errno ? errno : EIO);
-        ::close(fd);
-        return false;
-    }
-    // A generous buffer: a full search writes thousands of small blocks.
-    std::setvbuf(file_, nullptr, _IOFBF, 1 << 16);
+    fd_ = fd;
+    buffer_.reserve(Capacity);
     flushed_ = std::chrono::steady_clock::now();
     return true;
 }
 
 void TextFile::UseStandardOutput() {
-    if (file_ && owned_) std::fclose(file_);
-    file_ = stdout;
+    if (fd_ >= 0 && owned_) ::close(fd_);
+    // Anything the program printed before goes first.
+    std::fflush(stdout);
+    fd_ = STDOUT_FILENO;
     owned_ = false;
+    buffer_.clear();
+    buffer_.reserve(Capacity);
     path_ = "standard output";
     error_ = 0;
     flushed_ = std::chrono::steady_clock::now();
 }
 
+bool TextFile::WriteOut() {
+    size_t done = 0;
+    while (done < buffer_.size()) {
+        const ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else {
+            if (n == 0) errno = ENOSPC;
+            buffer_.clear();
+            return false;
+        }
+    }
+    buffer_.clear();
+    return true;
+}
+
 void TextFile::Flush() {
-    if (!file_) return;
+    if (fd_ < 0) return;
     flushed_ = std::chrono::steady_clock::now();
-    errno = 0;
-    if (std::fflush(file_) != 0) {
-        const int err = errno ? errno : EIO;
+    if (!WriteOut()) {
+        const int err = errno;
         if (!error_) error_ = err;
-        std::clearerr(file_);
         Fail("Cannot write to", path_, err);
     }
 }
 
 void TextFile::FlushEvery(std::chrono::milliseconds interval) {
-    if (file_ && std::chrono::steady_clock::now() - flushed_ >= interval) Flush();
+    if (fd_ >= 0 && std::chrono::steady_clock::now() - flushed_ >= interval) Flush();
+}
+
+void TextFile::Reserve(size_t size) {
+    if (fd_ < 0) Fail("Cannot write to", path_, EBADF);
+    if (!buffer_.empty() && buffer_.size() + size > Capacity) Flush();
 }
 
 void TextFile::WriteLine(std::string_view line) {
-    if (!file_) Fail("Cannot write to", path_, EBADF);
-    errno = 0;
-    const bool ok =
-        std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fwrite("\r\n", 1, 2, file_) == 2;
-    if (!ok || std::ferror(file_)) {
-        const int err = errno ? errno : EIO;
-        if (!error_) error_ = err;
-        std::clearerr(file_);
-        Fail("Cannot write to", path_, err);
-    }
+    Reserve(line.size() + 2);
+    buffer_.append(line);
+    buffer_.append("\r\n", 2);
+}
+
+void TextFile::WriteBlock(std::string_view text) {
+    Reserve(text.size());
+    buffer_.append(text);
 }
 
 void TextFile::Close() {
-    if (!file_) return;
-    std::FILE* f = file_;
-    file_ = nullptr;
-    errno = 0;
-    const bool hadError = std::ferror(f) != 0;
-    const int earlier = error_;
+    if (fd_ < 0) return;
+    int err = error_;
+    if (!buffer_.empty() && !WriteOut() && !err) err = errno;
+    const int fd = fd_;
+    fd_ = -1;
     error_ = 0;
-    const bool failed = owned_ ? std::fclose(f) != 0 : std::fflush(f) != 0;
-    if (failed || hadError) Fail("Cannot close", path_, errno ? errno : earlier ? earlier : EIO);
+    if (owned_ && ::close(fd) != 0 && !err && errno != EINTR) err = errno;
+    if (err) Fail("Cannot close", path_, err);
 }
 
 void WriteSolutionBlock(TextFile& file, int32_t number) {
-    ForEachSolutionLine(number, [&](const std::string& line) { file.WriteLine(line); });
+    std::string block;
+    ForEachSolutionLine(number, [&](const std::string& line) {
+        block += line;
+        block += "\r\n";
+    });
+    file.WriteBlock(block);
 }

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,8 +27,13 @@ public:
 };
 
 // A buffered text file with the three points at which failures show: the
-// opening reports them as a result, every line written and the close throw
-// InOutError. Nothing is flushed per line.
+// opening reports them as a result, every line or block written and the close
+// throw InOutError. Nothing is flushed per line.
+//
+// What is written goes out in whole units: a line, or a block of lines given
+// at once. The buffer is written out only between units, each time in one
+// write of the system (more only where a pipe takes part of it), so that a
+// program killed at any moment leaves whole blocks in the file.
 class TextFile {
 public:
     TextFile() = default;
@@ -46,7 +50,10 @@ public:
     // Writes to standard output instead, through the same buffer; Close then
     // writes it out and leaves standard output open.
     void UseStandardOutput();
+    // One line, without its line end: CR LF is added.
     void WriteLine(std::string_view line);
+    // Lines with their line ends, kept together: never split by a write.
+    void WriteBlock(std::string_view text);
     // Writes out what is buffered now; throws if that fails. Called between
     // solutions only, so what reaches the file is whole blocks.
     void Flush();
@@ -55,15 +62,24 @@ public:
     // Writes out the buffer and closes; throws if that fails. The file counts
     // as closed afterwards either way.
     void Close();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
 
     static constexpr const char* InUseReason = "another search is writing to it";
 
 private:
-    std::FILE* file_ = nullptr;
+    // Makes room for `size` more bytes: writes out the buffer if they would
+    // not fit.
+    void Reserve(size_t size);
+    // Writes out the whole buffer; false with errno set if that failed.
+    bool WriteOut();
+
+    static constexpr size_t Capacity = 1 << 16;  // a full search writes thousands of small blocks
+
+    int fd_ = -1;
     bool owned_ = true;
     std::string path_;
+    std::string buffer_;
     int error_ = 0;  // the first failure's errno, for the close to report
     std::chrono::steady_clock::time_point flushed_{};
 };

@@ -14,6 +14,7 @@
 #include <QRgb>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class QPainter;
 class QPagedPaintDevice;
@@ -60,13 +61,32 @@ int SquareSheetColumns(const SolutionList& solutions);
 // Writes every solution of the list on a grid of small numbered pictures,
 // `columns` wide (0: DefaultSheetColumns for PDF, SquareSheetColumns for the
 // others): PDF with as many A4 pages as needed, or one SVG or PNG. On failure
-// returns false with the reason in `error`.
-bool SaveSheet(const QString& path, const SolutionList& solutions, int columns, QString& error);
+// returns false with the reason in `error`; the file is written as an
+// OutputFile, so a failure leaves the old one as it was.
+// A PDF page has a heading in its top margin: `title` (the board's name),
+// the number of solutions and the page's number. A PNG sheet is at least
+// 1600 pixels wide.
+bool SaveSheet(const QString& path, const SolutionList& solutions, int columns, QString& error,
+               const QString& title = {});
+
+// Called after each picture of a sheet with the number drawn and the total;
+// returning false stops the drawing.
+using SheetStep = std::function<bool(int drawn, int total)>;
+
+enum class SheetResult { Written, Failed, Stopped };
+
+// SaveSheet, told of every picture drawn and stopped when `step` says so:
+// then the old file is kept and the result is Stopped. PDF and SVG are
+// written as they are drawn, in memory that does not grow with the number
+// of solutions; a PNG sheet too large to keep in memory is refused.
+SheetResult DrawSheetFile(const QString& path, const SolutionList& solutions, int columns, const SheetStep& step,
+                          QString& error, const QString& title = {});
 
 // Draws the sheet on a device of pages (a PDF writer, a printer) through a
 // painter already begun on it, starting a new page whenever one is full.
 // Returns the number of pages.
-int PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const SolutionList& solutions, int columns);
+int PaintSheetPages(QPainter& painter, QPagedPaintDevice& device, const SolutionList& solutions, int columns,
+                    const QString& title = {});
 
 // Pages the sheet takes on a page of `pageWidth` x `pageHeight` (any unit).
 int SheetPageCount(const SolutionList& solutions, int columns, double pageWidth, double pageHeight);

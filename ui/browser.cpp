@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "endsignals.h"
 #include "platform.h"
 #include "puzzel.h"
 #include "solutionpicture.h"
@@ -252,9 +253,13 @@ void TSolutionBrowser::SaveSheet() {
     QString error;
     const int16_t cursor = ScreenCursor();
     SetScreenCursor(crHourGlass);
-    const bool saved = ::SaveSheet(name, solutions_, 0, error);
+    // A signal that ends the program stops the drawing as it stops a
+    // search: the old file is kept, and the program ends once back in its
+    // event loop, without a message.
+    const SheetResult result = DrawSheetFile(
+        name, solutions_, 0, [](int, int) { return ReceivedEndSignal() == 0; }, error, BoardName());
     SetScreenCursor(cursor);
-    if (!saved) ShowError(QString("Cannot save \"%1\": %2").arg(name, error));
+    if (result == SheetResult::Failed) ShowError(QString("Cannot save \"%1\": %2").arg(name, error));
 }
 
 void TSolutionBrowser::Print() {
@@ -268,6 +273,6 @@ void TSolutionBrowser::Print() {
         ShowError("Cannot print: the printer could not be started");
         return;
     }
-    PaintSheetPages(painter, printer, solutions_, 0);
+    PaintSheetPages(painter, printer, solutions_, 0, BoardName());
     painter.end();
 }

@@ -325,6 +325,9 @@ QWidget* BoxParent() {
 
 void Box(QMessageBox::Icon icon, const QString& text) {
     QMessageBox box(icon, ApplicationTitle(), text, QMessageBox::Ok, BoxParent());
+    // Texts carry names from outside (a file's, a board's): shown as they are,
+    // never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -343,6 +346,7 @@ void ShowError(const QString& text) { Box(QMessageBox::Critical, text); }
 
 bool Confirm(const QString& text) {
     QMessageBox box(QMessageBox::Question, ApplicationTitle(), text, QMessageBox::Yes | QMessageBox::No, BoxParent());
+    box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -156,7 +157,16 @@ TEST(Cli, BadInputGetsOneLineAndStatus2) {
         {"", "give one board"},
         {"-- --quiet", "unknown board '--quiet'"},
         {"1 2", "more than one board given"},
+        {"--jobs ' 2' 1", "--jobs needs a whole number from 1 to 256"},
+        {"--jobs +2 1", "--jobs needs a whole number from 1 to 256"},
+        {"--limit ' 5' 1", "--limit needs a whole number"},
+        {"--board-file ''", "--board-file '': the file name is empty"},
+        {"--picture '' 1", "--picture '': the file name is empty"},
+        {"--out '' 1", "--out '': the file name is empty"},
+        {"--board-file " + Dir() + "/fifo", "it is a pipe; give a file, or '-' to read standard input"},
+        {"00019", "unknown board '00019'"},
     };
+    mkfifo((Dir() + "/fifo").c_str(), 0600);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
         const Outcome r = Solve(c.args);
@@ -188,6 +198,46 @@ TEST(Cli, FollowsTheUsualConventions) {
     const Outcome quiet = Solve("--quiet --out - 1");
     EXPECT_EQ(quiet.out, Read(file));
     EXPECT_EQ(quiet.err, "2\n");
+}
+
+// Standard output that cannot be written fails the program, in one line:
+// every kind of output, to a full device or a closed descriptor.
+TEST(Cli, StandardOutputErrorsAreFailures) {
+    for (const std::string args : {"--quiet 4", "--list", "--help", "--version", "4"})
+        for (const std::string to : {">/dev/full", ">&-"}) {
+            SCOPED_TRACE(args + " " + to);
+            const Outcome r = Shell(std::string("'") + QUINTARO_SOLVE + "' " + args + " </dev/null " + to);
+            EXPECT_EQ(r.status, 2);
+            const std::string reason = to == ">&-" ? "Bad file descriptor" : "No space left on device";
+            EXPECT_EQ(r.err, "quintaro-solve: cannot write to standard output: " + reason + "\n");
+        }
+}
+
+// A board on standard input that has not come after a second is said to be
+// waited for, and then read as usual.
+TEST(Cli, SaysItWaitsForStandardInput) {
+    const Outcome r =
+        Shell("(sleep 1.5; printf '.....\\n') | '" + std::string(QUINTARO_SOLVE) + "' --quiet --board-file -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "1\n");
+    EXPECT_EQ(r.err, "quintaro-solve: waiting for the board on standard input\n");
+}
+
+// One rule for catalogue indices, leading zeros or not; and a board the
+// reasons rule out is answered at once in every mode, the 20 x 20 entry
+// (400 squares) too.
+TEST(Cli, IndicesAndQuickAnswers) {
+    EXPECT_EQ(Solve("--quiet 007").out, Solve("--quiet 7").out);
+    EXPECT_EQ(Solve("--quiet 0018").out, Solve("--quiet 18").out);
+    for (const std::string mode : {"", "--exact-steps", "--exact-steps --jobs 1", "--all-orientations --exact-steps"}) {
+        SCOPED_TRACE(mode);
+        const auto started = std::chrono::steady_clock::now();
+        const Outcome r = Solve(mode + " 0");
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.out.find("Solutions:  0\nNo tiling:  the board has more than 60 squares (400)"), std::string::npos)
+            << r.out;
+    }
 }
 
 /*

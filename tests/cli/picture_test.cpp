@@ -124,6 +124,25 @@ TEST(PicturePages, PdfHasAPageForEveryFortyEight) {
     }
 }
 
+// Every PDF page says above its pictures what the sheet shows and which
+// page it is; a PNG of a few pictures is still at least 1600 pixels wide.
+TEST(PictureHeadings, PdfPagesAndSmallPng) {
+    if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+    const std::string pdf = Dir() + "/headed.pdf";
+    ASSERT_EQ(Solve("'5x12 rectangle' --quiet --limit 130 --picture '" + pdf + "'").status, 0);
+    for (const char* page : {"1", "3"}) {
+        const Outcome text = Shell(std::string("pdftotext -f ") + page + " -l " + page + " '" + pdf + "' - </dev/null");
+        EXPECT_EQ(text.out.rfind(std::string("5x12 rectangle: 130 solutions, page ") + page + " of 3\n", 0), 0u)
+            << text.out;
+    }
+    const std::string png = Dir() + "/few.png";
+    ASSERT_EQ(Solve("4 --quiet --limit 2 --picture '" + png + "'").status, 0);
+    const std::string data = Read(png);
+    ASSERT_GT(data.size(), 24u);
+    const auto byte = [&data](size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(data[i])); };
+    EXPECT_GE(byte(16) << 24 | byte(17) << 16 | byte(18) << 8 | byte(19), 1600u);
+}
+
 // The drawing lives in a module beside the solver, loaded only for a
 // picture: a solver copied away from it still searches, and says in one line
 // why it draws nothing.

@@ -341,6 +341,13 @@ private slots:
         QCOMPARE(suggested, QString("5x12 rectangle solutions.pdf"));
         if (QStandardPaths::findExecutable("pdfinfo").isEmpty()) QSKIP("pdfinfo is not installed");
         QCOMPARE(PdfPages(name), QString("17"));
+        if (!QStandardPaths::findExecutable("pdftotext").isEmpty()) {
+            QProcess text;
+            text.start("pdftotext", {"-f", "17", "-l", "17", name, "-"});
+            QVERIFY(text.waitForFinished(20000));
+            QVERIFY2(text.readAllStandardOutput().startsWith("5x12 rectangle: 1010 solutions, page 17 of 17\n"),
+                     "the last page's heading");
+        }
 
         name = Path("all.png");
         Choose("Save all solutions as a sheet...");
@@ -389,6 +396,35 @@ private slots:
         QCOMPARE(driver.boxes[1].text,
                  QString("Cannot save \"%1\": a picture is saved as .png or .svg").arg(Path("picture.jpg")));
         QVERIFY(!QFile::exists(Path("picture.jpg")));
+    }
+
+    // A sheet or picture that cannot be written leaves what was there and
+    // says why in a box, the name shown as it is even where it looks like
+    // markup: on the real /dev/full through a link, which stays a device.
+    void failedSavesKeepTheirTarget() {
+        Driver driver;
+        SearchNonStop(driver);
+        const QString link = Path("<h1>full <font color=red>red.pdf");
+        QFile::remove(link);
+        QVERIFY(QFile::link("/dev/full", link));
+        QString name = link;
+        driver.onSaveDialog = [&name](QFileDialog& d) { TypeFileName(d, name); };
+        Choose("Save all solutions as a sheet...");
+        // The save dialog asks first whether to replace the existing name.
+        QTRY_COMPARE(driver.boxes.size(), 3);
+        QCOMPARE(driver.boxes[2].text, QString("Cannot save \"%1\": No space left on device").arg(link));
+        QVERIFY(driver.boxes[2].plainText);
+        QVERIFY(QFileInfo("/dev/full").exists() && !QFileInfo("/dev/full").isFile());
+
+        QFile::remove(Path("gone"));
+        QVERIFY(QFile::link(Path("gone"), Path("dangling.png")));
+        name = Path("dangling.png");
+        Choose("Save picture...");
+        QTRY_COMPARE(driver.boxes.size(), 4);
+        QCOMPARE(driver.boxes[3].text, QString("Cannot save \"%1\": it is a symbolic link to a file that does not "
+                                               "exist")
+                                           .arg(name));
+        QVERIFY(QFileInfo(name).isSymLink() && !QFile::exists(Path("gone")));
     }
 
     // Why there is no tiling, under "Ready" in the same box.

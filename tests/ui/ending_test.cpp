@@ -8,6 +8,7 @@
 #include <signal.h>
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cstdio>
@@ -165,7 +166,10 @@ private slots:
         QTest::newRow("dialog waits, SIGINT") << "dialog" << SIGINT;
         QTest::newRow("dialog waits, SIGKILL") << "dialog" << SIGKILL;
         QTest::newRow("non-stop search, SIGTERM") << "non-stop" << SIGTERM;
+        // At a random moment of the search, three times.
         QTest::newRow("non-stop search, SIGKILL") << "non-stop" << SIGKILL;
+        QTest::newRow("non-stop search, SIGKILL again") << "non-stop" << SIGKILL;
+        QTest::newRow("non-stop search, SIGKILL once more") << "non-stop" << SIGKILL;
         QTest::newRow("Ready waits, SIGKILL") << "ready" << SIGKILL;
     }
 
@@ -196,11 +200,11 @@ private slots:
             if (program.waitForReadyRead(100)) said += program.readAllStandardOutput();
         QVERIFY2(said.contains('\n'), said.constData());
 
-        // Killed outright in a non-stop search: what a buffer that has filled
-        // has sent out may end inside a block, but each second at the
-        // latest the whole blocks found so far have gone out too.
-        const bool cut = signal == SIGKILL && mode == "non-stop";
-        if (cut) QTest::qWait(1500);
+        // Killed outright in a non-stop search, at any moment: the file
+        // holds whole blocks only, those of the last flush or the last
+        // buffer that filled.
+        const bool killed = signal == SIGKILL && mode == "non-stop";
+        if (killed) QTest::qWait(QRandomGenerator::global()->bounded(1500));
         QVERIFY(::kill(static_cast<pid_t>(program.processId()), signal) == 0);
         QVERIFY(program.waitForFinished(60000));
         if (signal == SIGKILL) {
@@ -210,8 +214,7 @@ private slots:
             QCOMPARE(program.exitCode(), 128 + signal);
         }
 
-        QByteArray text = ReadAll(file);
-        if (cut) text.truncate(text.lastIndexOf("---\r\n") + 5);
+        const QByteArray text = ReadAll(file);
         const int blocks = BlocksOf(text, mode == "ready" ? hole : corners);
         if (mode == "ready") {
             // Every one of the 65 blocks, though together far less than the
@@ -225,7 +228,10 @@ private slots:
             // Complete blocks only, at least those found before the signal;
             // a busy machine may let the search end before the signal comes.
             QCOMPARE(said, QByteArray("searching\n"));
-            QVERIFY2(blocks >= 20, qPrintable(QString::number(blocks)));
+            if (killed)
+                QVERIFY2(blocks >= 0, qPrintable("not whole blocks: " + QString::number(text.size()) + " bytes"));
+            else
+                QVERIFY2(blocks >= 20, qPrintable(QString::number(blocks)));
         }
     }
 };

@@ -63,6 +63,7 @@ struct Box {
     bool busyCursor;    // the hourglass was still on
     bool startEnabled;  // "Start" was back
     bool saveActive;    // a solutions file was still open
+    bool plainText;     // the text was shown as it is, never as markup
 };
 
 inline bool BusyCursor() {
@@ -172,7 +173,8 @@ protected:
     void Answer(QWidget& modal) override {
         if (auto* box = qobject_cast<QMessageBox*>(&modal)) {
             boxes.append({box->windowTitle(), box->text(), box->icon(), BusyCursor(),
-                          frmQuintaro && frmQuintaro->cmdStart->isEnabled(), SaveActive});
+                          frmQuintaro && frmQuintaro->cmdStart->isEnabled(), SaveActive,
+                          box->textFormat() == Qt::PlainText});
             QAbstractButton* answer = box->button(QMessageBox::Ok);
             if (!answer) answer = box->button(QMessageBox::Yes);
             if (answer)
