@@ -112,6 +112,11 @@ TEST(Cli, BadInputGetsOneLineAndStatus2) {
     const std::string bad = Dir() + "/bad.txt", big = Dir() + "/big.txt";
     Write(bad, "...\n.o.\n");
     Write(big, std::string(30, '.') + "\n");
+    const std::string notItsPiece = Dir() + "/not-its-piece.txt", twice = Dir() + "/twice.txt",
+                      upper = Dir() + "/upper.txt";
+    Write(notItsPiece, ".....\nbbbb.\n.b...\n");
+    Write(twice, "ccc..\nc.c..\n.....\nccc..\nc.c..\n");
+    Write(upper, "..D..\n");
     struct Case {
         std::string args, message;
     };
@@ -122,6 +127,10 @@ TEST(Cli, BadInputGetsOneLineAndStatus2) {
         {"--board-file " + Dir(), "cannot read board file"},
         {"--board-file " + bad, "line 2, column 2: unexpected character 'o'"},
         {"--board-file " + big, "board is wider than 29 columns"},
+        {"--board-file " + notItsPiece,
+         "row 2, column 1: the 5 squares of 'b' are not piece 'b' (the T) in any of its orientations"},
+        {"--board-file " + twice, "row 1, column 1: 'c' is used for two pieces, here and at row 4, column 1"},
+        {"--board-file " + upper, "line 1, column 3: unexpected character 'D' (pieces in place are the lower-case"},
         {"--out /nonexistent-folder/x.txt 1", "cannot create '/nonexistent-folder/x.txt': No such file or directory"},
         {"--out /dev/full 4", "No space left on device"},
         {"--limit 0 1", "--limit needs a whole number"},
