@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "boardfile.h"
+#include "completions.h"
 #include "notiling.h"
 #include "picture.h"
 #include "solutionfile.h"
@@ -36,8 +37,9 @@ const char* Usage =
     "\n"
     "options:\n"
     "  --board-file FILE    solve a drawn board: one line per row, '.' a square,\n"
-    "                       'X' or a blank no square (at most 29 x 29);\n"
-    "                       '-' reads it from standard input\n"
+    "                       'X' or a blank no square (at most 29 x 29), 'b' to\n"
+    "                       'm' a piece already in place (then every completion\n"
+    "                       is listed); '-' reads it from standard input\n"
     "  --out FILE           write the solutions file, as the window program does;\n"
     "                       '-' writes it to standard output (the summary then\n"
     "                       goes to standard error)\n"
@@ -304,9 +306,14 @@ int main(int argc, char** argv) {
     } view;
     SetEngineView(&view);
     AnalyseSymmetry();
-    const int freeSquares = CountFreeSquares();
+    // Pieces in place: their squares are not free, and the completions are
+    // listed, every one.
+    const int piecesInPlace = CountPiecesInPlace();
+    int freeSquares = CountFreeSquares();
+    for (const int8_t p : PiecesInPlace)
+        if (p > 0) --freeSquares;
     // Read off the board before the search puts pieces on it.
-    const std::string noTiling = NoTilingReason();
+    const std::string noTiling = piecesInPlace > 0 ? CompletionNoTilingReason() : NoTilingReason();
     SetEngineView(nullptr);
     if (allOrientations) {
         SetDefaultOrientationsOfPiece10();
@@ -345,7 +352,11 @@ int main(int argc, char** argv) {
     host.started = started;
     CatchEndSignals();
     try {
-        Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned, jobs);
+        const SearchMode mode = exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned;
+        if (piecesInPlace > 0)
+            SolveCompletions(host, mode, jobs);
+        else
+            Solve(host, mode, jobs);
     } catch (const std::exception& e) {
         Fail(e.what());
     }
@@ -363,10 +374,15 @@ int main(int argc, char** argv) {
         if (signal) std::fprintf(stderr, "quintaro-solve: interrupted by %s\n", SignalName(signal));
         return status;
     }
-    std::fprintf(summary, "Board:      %s (%d x %d, %d free squares)\n", boardName.c_str(), BoardWidth, BoardHeight,
-                 freeSquares);
+    if (piecesInPlace > 0)
+        std::fprintf(summary, "Board:      %s (%d x %d, %d free squares, %d %s in place)\n", boardName.c_str(),
+                     BoardWidth, BoardHeight, freeSquares, piecesInPlace, piecesInPlace == 1 ? "piece" : "pieces");
+    else
+        std::fprintf(summary, "Board:      %s (%d x %d, %d free squares)\n", boardName.c_str(), BoardWidth,
+                     BoardHeight, freeSquares);
     std::fprintf(summary, "Symmetry:   %s\n",
-                 allOrientations     ? "not used (--all-orientations)"
+                 piecesInPlace > 0   ? EveryCompletionListed
+                 : allOrientations   ? "not used (--all-orientations)"
                  : view.text.empty() ? "(none of the classes fits)"
                                      : view.text.c_str());
     if (signal)

@@ -81,6 +81,44 @@ TEST(Cli, WritesTheSolutionsFileAndReadsBoardFiles) {
               "kfffid\r\nkkfddd\r\n---\r\n");
 }
 
+// A board file with pieces in place lists every completion, the whole board
+// in each block, in the same order in any number of threads; with all twelve
+// in place the one solution is the board itself; the reasons for none are
+// those of the free squares.
+TEST(Cli, PiecesInPlaceListEveryCompletion) {
+    const std::string t = Dir() + "/t.txt", full = Dir() + "/full.txt", cut = Dir() + "/cut.txt";
+    Write(t, "bbb...\n.b....\n.b....\n......\n......\n......\n......\n......\n......\n......\n");
+    const std::string one = Dir() + "/t1.txt", two = Dir() + "/t2.txt";
+    const Outcome r = Solve("--jobs 1 --out '" + one + "' --board-file '" + t + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("(6 x 10, 55 free squares, 1 piece in place)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Symmetry:   Pieces in place: every completion is listed, mirror images too\n"),
+              std::string::npos)
+        << r.out;
+    // the T in a corner: one in four of the 9356 tilings of 6 x 10 that hold
+    // a T there, however it is turned
+    EXPECT_NE(r.out.find("Solutions:  501\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Solve("--jobs 2 --quiet --out '" + two + "' --board-file '" + t + "'").out, "501\n");
+    EXPECT_TRUE(Read(one) == Read(two)) << "the solutions files differ";
+    EXPECT_EQ(CountBlocks(Read(one), 6, 10), 501);
+    EXPECT_EQ(Read(one).find("Solution 1:\r\nbbb"), 0u);
+
+    const std::string block =
+        "Solution 1:\r\nbbbccg\r\njblcgg\r\njblccg\r\njllemg\r\njleemm\r\njeehmm\r\nkhhhii\r\nkhfiid\r\n"
+        "kfffid\r\nkkfddd\r\n---\r\n";
+    Write(full, block.substr(13, block.size() - 13 - 5));
+    const Outcome whole = Solve("--out - --board-file '" + full + "'");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(whole.out == block) << whole.out;
+    EXPECT_NE(whole.err.find("0 free squares, 12 pieces in place"), std::string::npos) << whole.err;
+
+    Write(cut, "c.c..\nccc..\n.....\n");
+    const Outcome none = Solve("--board-file '" + cut + "'");
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("No tiling:  a region of 1 squares at row 1, column 2 is cut off"), std::string::npos)
+        << none.out;
+}
+
 // Split over threads, the search writes the file of one thread byte for
 // byte, a limited search its beginning, and the plain steps keep their
 // count.

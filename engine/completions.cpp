@@ -1,0 +1,254 @@
+// The search of a board's completions; see completions.h.
+#include "completions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "notiling.h"
+
+namespace {
+
+// The piece table as it is, kept aside while a search of completions sets
+// it up its own way, and put back however the search ends.
+struct SavedPieceTable {
+    int32_t Offsets[PieceCount + 1][9][5];
+    int32_t Count[PieceCount + 1];
+    SavedPieceTable() {
+        std::memcpy(Offsets, PieceOffsets, sizeof Offsets);
+        std::copy(std::begin(OrientationCount), std::end(OrientationCount), Count);
+    }
+    ~SavedPieceTable() {
+        std::memcpy(PieceOffsets, Offsets, sizeof Offsets);
+        std::copy(std::begin(Count), std::end(Count), OrientationCount);
+    }
+    SavedPieceTable(const SavedPieceTable&) = delete;
+    SavedPieceTable& operator=(const SavedPieceTable&) = delete;
+};
+
+// For as long as it lives, the squares of the pieces in place are blocked
+// (-1) in the grid, and the pieces in place have no orientation: the board
+// the search sees is the free squares, to be covered by the other pieces.
+// Afterwards those squares are free again, and the piece table is as it was.
+class FreeSquaresOnly {
+public:
+    // `anyOne`: only one completion is wanted, any one. Piece 10 is then
+    // limited as the symmetry of the free squares allows, which keeps at
+    // least one tiling of every set that the symmetries map onto one
+    // another; otherwise it gets all eight orientations.
+    explicit FreeSquaresOnly(bool anyOne) {
+        bool inPlace[PieceCount + 1] = {};
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0 && BoardCells[cell] == 0) {
+                inPlace[PiecesInPlace[cell]] = true;
+                BoardCells[cell] = -1;
+            }
+        SetDefaultOrientationsOfPiece10();
+        OrientationCount[10] = 8;
+        if (anyOne) {
+            // Quietly: the class text shown is the board's own.
+            EngineView* view = GetEngineView();
+            SetEngineView(nullptr);
+            AnalyseSymmetry();
+            SetEngineView(view);
+        }
+        for (int p = 1; p <= PieceCount; ++p)
+            if (inPlace[p]) OrientationCount[p] = 0;
+    }
+    ~FreeSquaresOnly() {
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0 && BoardCells[cell] == -1) BoardCells[cell] = 0;
+    }
+    FreeSquaresOnly(const FreeSquaresOnly&) = delete;
+    FreeSquaresOnly& operator=(const FreeSquaresOnly&) = delete;
+
+private:
+    SavedPieceTable saved_;
+};
+
+// Passes everything on to the host it wraps, and has the pieces in place
+// stand in the grid while the host looks at a tiling.
+class WithPiecesInPlace : public SolveHost {
+public:
+    WithPiecesInPlace(SolveHost& host, bool watched) : host_(host), watched_(watched) {}
+
+    void SolutionFound() override {
+        struct Lift {
+            ~Lift() {
+                for (int32_t cell = 0; cell < GridCells; ++cell)
+                    if (PiecesInPlace[cell] > 0 && BoardCells[cell] == PiecesInPlace[cell]) BoardCells[cell] = -1;
+            }
+        } lift;
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0 && BoardCells[cell] == -1) BoardCells[cell] = PiecesInPlace[cell];
+        host_.SolutionFound();
+    }
+    void PaintCell(int32_t cellIndex) override { host_.PaintCell(cellIndex); }
+    void RepaintLive() override { host_.RepaintLive(); }
+    void ProcessMessages() override { host_.ProcessMessages(); }
+    int16_t GetCursor() override { return host_.GetCursor(); }
+    void SetCursor(int16_t cursor) override { host_.SetCursor(cursor); }
+    void SetSearching(bool searching) override { host_.SetSearching(searching); }
+    void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
+    void CloseSolutionFile() override { host_.CloseSolutionFile(); }
+    bool WatchesSolutions() const override { return watched_ || host_.WatchesSolutions(); }
+
+private:
+    SolveHost& host_;
+    bool watched_;
+};
+
+// Stops the search at the first tiling reported.
+class StopAtFirst : public WithPiecesInPlace {
+public:
+    using WithPiecesInPlace::WithPiecesInPlace;
+    void SolutionFound() override {
+        WithPiecesInPlace::SolutionFound();
+        StopRequested = true;
+    }
+};
+
+}  // namespace
+
+const char* const EveryCompletionListed = "Pieces in place: every completion is listed, mirror images too";
+
+int CountPiecesInPlace() {
+    bool seen[PieceCount + 1] = {};
+    for (const int8_t p : PiecesInPlace)
+        if (p > 0 && p <= PieceCount) seen[p] = true;
+    return static_cast<int>(std::count(std::begin(seen), std::end(seen), true));
+}
+
+void SolveCompletions(SolveHost& host, SearchMode mode, int jobs) {
+    const FreeSquaresOnly freeSquares(false);
+    WithPiecesInPlace overlay(host, false);
+    Solve(overlay, mode, jobs);
+}
+
+void SolveFirstCompletion(SolveHost& host) {
+    const FreeSquaresOnly freeSquares(true);
+    // A host that watches the tilings come in has them reported as they are
+    // found, in one thread: the first is there as soon as it is found.
+    StopAtFirst overlay(host, true);
+    Solve(overlay, SearchMode::Pruned, 1);
+}
+
+std::string CompletionObstacle() {
+    if (CountPiecesInPlace() == 0) return BoardTilingObstacle();
+    const FreeSquaresOnly freeSquares(false);
+    int left = 0;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (OrientationCount[p] > 0) ++left;
+    const int free = CountFreeSquares();
+    const std::string leave = "the pieces in place leave " + std::to_string(free) + " squares";
+    if (free > 5 * left)
+        return leave + ", more than the " + std::to_string(left) + " pieces left cover (" + std::to_string(5 * left) +
+               ")";
+    if (free % 5 != 0) return leave + ", not a multiple of five";
+    return BoardTilingObstacle();
+}
+
+std::string CompletionNoTilingReason() {
+    std::string obstacle = CompletionObstacle();
+    return obstacle.empty() ? SearchFoundNoTiling : obstacle;
+}
+
+PartialTiling PartialTiling::FromGrid() {
+    PartialTiling board;
+    board.Width = BoardWidth;
+    board.Height = BoardHeight;
+    for (int32_t cell = 0; cell < GridCells; ++cell)
+        board.Cells[cell] = BoardCells[cell] < 0 ? -1 : PiecesInPlace[cell] > 0 ? PiecesInPlace[cell] : 0;
+    return board;
+}
+
+namespace {
+
+// Lays a board with pieces in place into the engine's variables for as long
+// as it lives, and puts back what they held.
+class Borrowed {
+public:
+    explicit Borrowed(const PartialTiling& board)
+        : width_(BoardWidth), height_(BoardHeight), last_(LastAnchor), count_(SolutionCount), stop_(StopRequested),
+          placements_(PlacementCount) {
+        std::copy(std::begin(BoardCells), std::end(BoardCells), cells_);
+        std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace_);
+        SolutionCount = 0;
+        BoardWidth = std::clamp(board.Width, 0, MaxBoardSide);
+        BoardHeight = std::clamp(board.Height, 0, MaxBoardSide);
+        for (int32_t cell = 0; cell < GridCells; ++cell) {
+            const int32_t r = (cell - 1) / RowStride, c = (cell - 1) % RowStride;
+            const bool square = cell > 0 && r < BoardHeight && c < BoardWidth && board.Cells[cell] >= 0;
+            const int32_t piece = square ? board.Cells[cell] : 0;
+            BoardCells[cell] = square ? 0 : -1;
+            PiecesInPlace[cell] = static_cast<int8_t>(piece >= 1 && piece <= PieceCount ? piece : 0);
+        }
+    }
+    ~Borrowed() {
+        std::copy(std::begin(cells_), std::end(cells_), BoardCells);
+        std::copy(std::begin(inPlace_), std::end(inPlace_), PiecesInPlace);
+        BoardWidth = width_, BoardHeight = height_, LastAnchor = last_;
+        SolutionCount = count_, StopRequested = stop_, PlacementCount = placements_;
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+
+private:
+    int32_t cells_[GridCells];
+    int8_t inPlace_[GridCells];
+    int32_t width_, height_, last_, count_;
+    bool stop_;
+    int64_t placements_;
+    SavedPieceTable pieces_;
+};
+
+// A host for the questions: counts, keeps the first tiling if asked to, and
+// stops when told to from another thread.
+class QuestionHost : public SolveHost {
+public:
+    explicit QuestionHost(const std::atomic<bool>& cancel, PartialTiling* keep = nullptr)
+        : cancel_(cancel), keep_(keep) {}
+    void SolutionFound() override {
+        ++SolutionCount;
+        if (keep_ && SolutionCount == 1) keep_->Cells[0] = -1, std::copy_n(BoardCells + 1, GridCells - 1, keep_->Cells + 1);
+        ProcessMessages();
+    }
+    void ProcessMessages() override {
+        if (cancel_.load(std::memory_order_relaxed)) cancelled_ = StopRequested = true;
+    }
+    bool WatchesSolutions() const override { return false; }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    const std::atomic<bool>& cancel_;
+    PartialTiling* keep_;
+    bool cancelled_ = false;
+};
+
+}  // namespace
+
+CompletionCount CountCompletions(const PartialTiling& board, const std::atomic<bool>& cancel, int jobs) {
+    const Borrowed borrowed(board);
+    QuestionHost host(cancel);
+    host.ProcessMessages();
+    CompletionCount result;
+    if (!host.Cancelled()) SolveCompletions(host, SearchMode::Pruned, std::max(jobs, 1));
+    result.Count = SolutionCount;
+    result.Cancelled = host.Cancelled();
+    return result;
+}
+
+FoundCompletion FindCompletion(const PartialTiling& board, const std::atomic<bool>& cancel) {
+    FoundCompletion result;
+    const Borrowed borrowed(board);
+    QuestionHost host(cancel, &result.Tiling);
+    host.ProcessMessages();
+    if (!host.Cancelled()) SolveFirstCompletion(host);
+    result.Found = SolutionCount > 0;
+    result.Cancelled = !result.Found && host.Cancelled();
+    if (result.Found) {
+        result.Tiling.Width = BoardWidth;
+        result.Tiling.Height = BoardHeight;
+    }
+    return result;
+}
