@@ -14,6 +14,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "boardfile.h"
 #include "completions.h"
@@ -45,6 +46,10 @@ const char* Usage =
     "                       goes to standard error)\n"
     "  --all-orientations   list every tiling, without reducing by the board's symmetry\n"
     "  --limit N            stop after N solutions\n"
+    "  --count              print only the number of solutions, found the quickest\n"
+    "                       way in all threads; no file\n"
+    "  --first              find one solution, any one, as quickly as possible\n"
+    "                       (--limit 1 finds the first in the search's order)\n"
     "  --jobs N             search in N threads (default: one per core), with\n"
     "                       the same solutions in the same order as in one\n"
     "  --exact-steps        take every step of the plain search, without pruning\n"
@@ -138,6 +143,8 @@ public:
     SolutionList* kept = nullptr;  // the solutions for the picture, if one is asked for
     int64_t limit = -1;
     bool progress = false;
+    bool keepFirst = false;                // keep the rows of the first tiling, to show it
+    std::vector<std::string> firstTiling;
     Clock::time_point started = Clock::now();
 
     void SolutionFound() override {
@@ -147,6 +154,8 @@ public:
             file->FlushEvery(FlushInterval);
         }
         if (kept) kept->Add();
+        if (keepFirst && firstTiling.empty())
+            for (int32_t r = 0; r < BoardHeight; ++r) firstTiling.push_back(BoardRowText(r));
         if (limit >= 0 && SolutionCount >= limit) StopRequested = true;
         NoteEndSignal();
     }
@@ -226,7 +235,7 @@ int main(int argc, char** argv) {
 
     std::string boardArg, boardFile, outFile, pictureFile;
     int pictureColumns = 0;
-    bool list = false, allOrientations = false, quiet = false, exactSteps = false;
+    bool list = false, allOrientations = false, quiet = false, exactSteps = false, count = false, first = false;
     int64_t limit = -1;
     int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
 
@@ -269,6 +278,10 @@ int main(int argc, char** argv) {
             quiet = true;
         else if (a == "--exact-steps")
             exactSteps = true;
+        else if (a == "--count")
+            count = true;
+        else if (a == "--first")
+            first = true;
         else if (a == "--limit")
             limit = WholeNumber(value(), 1, INT64_MAX, "--limit needs a whole number of 1 or more");
         else if (a == "--jobs")
@@ -286,6 +299,16 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (haveBoard == !boardFile.empty()) Fail("give one board: a catalogue index or name, or --board-file FILE");
+    // --count and --first choose their own way of searching; what would
+    // change it, or ask for solutions --count does not keep, is refused.
+    if (count || first) {
+        const char* what = count ? "--count" : "--first";
+        if (count && first) Fail("--count and --first ask different questions: give one of them");
+        if (exactSteps) Fail(std::string(what) + " takes the quickest way, not --exact-steps");
+        if (limit >= 0) Fail(std::string(what) + " cannot be used with --limit");
+        if (count && !outFile.empty()) Fail("--count writes no solutions file: leave out --out");
+        if (count && !pictureFile.empty()) Fail("--count draws no pictures: leave out --picture");
+    }
 
     std::string boardName;
     if (!boardFile.empty()) {
@@ -330,7 +353,8 @@ int main(int argc, char** argv) {
     TextFile file;
     CliHost host;
     host.limit = limit;
-    host.progress = !quiet && isatty(STDERR_FILENO);
+    host.progress = !quiet && !count && isatty(STDERR_FILENO);
+    host.keepFirst = first;
     // With the solutions on standard output, the summary keeps out of their way.
     std::FILE* summary = stdout;
     if (outFile == "-") {
@@ -353,7 +377,9 @@ int main(int argc, char** argv) {
     CatchEndSignals();
     try {
         const SearchMode mode = exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned;
-        if (piecesInPlace > 0)
+        if (first)
+            SolveFirstCompletion(host);
+        else if (piecesInPlace > 0)
             SolveCompletions(host, mode, jobs);
         else
             Solve(host, mode, jobs);
@@ -369,7 +395,7 @@ int main(int argc, char** argv) {
         if (!WriteSheet(pictureFile, kept, pictureColumns, error)) Fail(error);
     }
 
-    if (quiet) {
+    if (quiet || count) {
         std::fprintf(summary, "%d\n", SolutionCount);
         if (signal) std::fprintf(stderr, "quintaro-solve: interrupted by %s\n", SignalName(signal));
         return status;
@@ -401,6 +427,14 @@ int main(int argc, char** argv) {
                      "            side, by classes or with the X placed first, its tilings are written\n"
                      "            in the usual order, and their place was not settled yet)\n",
                      static_cast<long long>(WithheldTilings));
+    // A hint: the tiling found, unless it went to a file.
+    if (first && SolutionCount > 0 && !host.file) {
+        const char* label = "Tiling:     ";
+        for (const std::string& row : host.firstTiling) {
+            std::fprintf(summary, "%s%s\n", label, row.c_str());
+            label = "            ";
+        }
+    }
     std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::fprintf(summary, "Time:       %.3f s\n", elapsed);
     return status;

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -421,6 +422,93 @@ TEST(Cli, SecondSearchOnTheSameFileIsRefused) {
     EXPECT_TRUE(Read(file) == lone);
     // Once the first has ended, the file is free again.
     EXPECT_EQ(Solve(std::string("--quiet --out '") + file + "' 1").status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of every block of a solutions file, each block's as one string.
+std::vector<std::string> BlockRows(const std::string& file) {
+    std::vector<std::string> rows;
+    size_t at = 0;
+    while ((at = file.find(":\r\n", at)) != std::string::npos) {
+        const size_t end = file.find("---\r\n", at);
+        rows.push_back(file.substr(at + 3, end - at - 3));
+        at = end;
+    }
+    return rows;
+}
+
+// --count gives the number the full search lists, --first one of its tilings
+// (to a file, or shown under the summary); both refuse what would change
+// their way of searching, and stop on a signal.
+TEST(Cli, CountAndFirst) {
+    const std::string t = Dir() + "/count-t.txt";
+    Write(t, "bbb...\n.b....\n.b....\n......\n......\n......\n......\n......\n......\n......\n");
+    struct Case {
+        std::string board;
+        const char* count;
+    };
+    const Case cases[] = {{"4", "2339"},
+                          {"--all-orientations 4", "9356"},
+                          {"'Rhomp missing corner'", "8"},
+                          {"--board-file '" + t + "'", "501"},
+                          {"--all-orientations 'Sloping haert'", "3610"},
+                          {"0", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        const Outcome count = Solve("--count " + c.board);
+        EXPECT_EQ(count.status, 0) << count.err;
+        EXPECT_EQ(count.out, std::string(c.count) + "\n");
+        EXPECT_EQ(Solve("--count --jobs 1 " + c.board).out, count.out);
+
+        const std::string all = Dir() + "/count-all.txt", one = Dir() + "/count-one.txt";
+        EXPECT_EQ(Solve("--quiet --out '" + all + "' " + c.board).out, count.out);
+        const Outcome first = Solve("--first --out '" + one + "' " + c.board);
+        EXPECT_EQ(first.status, 0) << first.err;
+        const std::vector<std::string> listed = BlockRows(Read(all)), found = BlockRows(Read(one));
+        if (listed.empty()) {
+            EXPECT_TRUE(found.empty());
+            EXPECT_NE(first.out.find("No tiling:"), std::string::npos) << first.out;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(Read(one).rfind("Solution 1:\r\n", 0), 0u);
+        // a tiling of the board, maybe a mirror image of one listed
+        if (std::string(c.board).find("--all") != std::string::npos || c.board.find("board-file") != std::string::npos)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), found[0]), listed.end());
+        const Outcome shown = Solve("--first " + c.board);
+        EXPECT_NE(shown.out.find("Solutions:  1\nTiling:     "), std::string::npos) << shown.out;
+    }
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"--count --first 4", "--count and --first ask different questions: give one of them"},
+        {"--count --out x.txt 4", "--count writes no solutions file: leave out --out"},
+        {"--count --picture x.png 4", "--count draws no pictures: leave out --picture"},
+        {"--count --limit 3 4", "--count cannot be used with --limit"},
+        {"--first --limit 3 4", "--first cannot be used with --limit"},
+        {"--first --exact-steps 4", "--first takes the quickest way, not --exact-steps"},
+    };
+    for (const auto& [args, message] : refused) {
+        SCOPED_TRACE(args);
+        const Outcome r = Solve(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "quintaro-solve: " + message + "\n");
+    }
+
+    // a drawn board of 60 squares whose count takes about half a second
+    const std::string slow = Dir() + "/count-slow.txt";
+    Write(slow, "X.......\nX.......\n........\n........\n........\n........\n........\nXX......\n");
+    const Running r = Start({"--count", "--all-orientations", "--board-file", slow}, "count-interrupted");
+    ASSERT_GT(r.pid, 0);
+    ASSERT_TRUE(WaitUntilSearching(r.pid));
+    usleep(30 * 1000);
+    kill(r.pid, SIGINT);
+    EXPECT_EQ(Wait(r.pid), 128 + SIGINT);
+    const std::string out = Read(r.out);
+    EXPECT_EQ(out.find_first_not_of("0123456789"), out.size() - 1) << out;
+    EXPECT_EQ(Read(r.err), "quintaro-solve: interrupted by SIGINT\n");
 }
 
 }  // namespace
