@@ -378,7 +378,7 @@ int main(int argc, char** argv) {
     try {
         const SearchMode mode = exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned;
         if (first)
-            SolveFirstCompletion(host);
+            SolveFirstCompletion(host, jobs);
         else if (piecesInPlace > 0)
             SolveCompletions(host, mode, jobs);
         else

@@ -108,6 +108,58 @@ public:
     }
 };
 
+/*
+ * The first try for one completion: the plain steps on the board as it lies,
+ * each tiling reported as it is found. Most boards have a tiling among the
+ * first few thousand placements (the 6 x 10 rectangle after 2,172, the
+ * benchmark's drawn boards of 60 squares after 29 to 39,000), found so in
+ * well under a millisecond, where the search's plan first samples the
+ * board's trees for 10 to 30 ms, or finds every tiling before it reports
+ * one. On the few
+ * boards whose first tiling lies deep, the try gives up after FirstTryBudget
+ * placements (about 8 ms) and the plan searches instead.
+ *
+ * The try is a search of its own, with its own clean-up: that is kept from
+ * the host (the cursor, "Ready", the buttons and the file stay as they are)
+ * and made once, by the search that ends the whole.
+ */
+constexpr int64_t FirstTryBudget = 250000;
+
+class FirstTry : public StopAtFirst {
+public:
+    explicit FirstTry(SolveHost& host) : StopAtFirst(host, true), host_(host) {}
+    void ProcessMessages() override {
+        StopAtFirst::ProcessMessages();
+        if (!StopRequested && PlacementCount > FirstTryBudget) gaveUp_ = StopRequested = true;
+    }
+    void SetCursor(int16_t cursor) override {
+        if (!started_) host_.SetCursor(cursor);
+    }
+    void SetSearching(bool searching) override {
+        if (searching) {
+            host_.SetSearching(true);
+            started_ = true;
+        }
+    }
+    void ShowMessage(const std::string&) override {}
+    void CloseSolutionFile() override {}
+    bool GaveUp() const { return gaveUp_; }
+
+private:
+    SolveHost& host_;
+    bool started_ = false;
+    bool gaveUp_ = false;
+};
+
+// Whether the free squares can be covered at all, by what the board shows
+// before any piece is placed.
+bool FreeSquaresMayBeCovered() {
+    int left = 0;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (OrientationCount[p] > 0) ++left;
+    return CountFreeSquares() <= 5 * left && BoardTilingObstacle().empty();
+}
+
 }  // namespace
 
 const char* const EveryCompletionListed = "Pieces in place: every completion is listed, mirror images too";
@@ -125,12 +177,47 @@ void SolveCompletions(SolveHost& host, SearchMode mode, int jobs) {
     Solve(overlay, mode, jobs);
 }
 
-void SolveFirstCompletion(SolveHost& host) {
+void SolveFirstCompletion(SolveHost& host, int jobs) {
     const FreeSquaresOnly freeSquares(true);
-    // A host that watches the tilings come in has them reported as they are
-    // found, in one thread: the first is there as soon as it is found.
-    StopAtFirst overlay(host, true);
-    Solve(overlay, SearchMode::Pruned, 1);
+    const int16_t savedCursor = host.GetCursor();
+    int64_t tried = 0;
+    if (FreeSquaresMayBeCovered()) {
+        FirstTry first(host);
+        try {
+            Solve(first, SearchMode::ExactSteps, 1);
+        } catch (...) {
+            // the clean-up the try kept from the host, then the error
+            host.SetCursor(savedCursor);
+            host.ShowMessage("Ready");
+            host.SetSearching(false);
+            host.CloseSolutionFile();
+            throw;
+        }
+        if (!first.GaveUp()) {
+            host.SetCursor(savedCursor);
+            host.ShowMessage("Ready");
+            host.SetSearching(false);
+            host.CloseSolutionFile();
+            return;
+        }
+        tried = PlacementCount;
+        // the pieces the try left standing where it gave up
+        for (int32_t& cell : BoardCells)
+            if (cell > 0) cell = 0;
+    }
+    // The plan, in every thread it may use; it reports the first tiling
+    // once its place in the order is settled. Its clean-up puts back the
+    // cursor of before the try.
+    class ThenPlan : public StopAtFirst {
+    public:
+        ThenPlan(SolveHost& host, int16_t cursor) : StopAtFirst(host, false), cursor_(cursor) {}
+        int16_t GetCursor() override { return cursor_; }
+
+    private:
+        int16_t cursor_;
+    } overlay(host, savedCursor);
+    Solve(overlay, SearchMode::Pruned, jobs);
+    PlacementCount += tried;
 }
 
 std::string CompletionObstacle() {
@@ -232,18 +319,18 @@ CompletionCount CountCompletions(const PartialTiling& board, const std::atomic<b
     QuestionHost host(cancel);
     host.ProcessMessages();
     CompletionCount result;
-    if (!host.Cancelled()) SolveCompletions(host, SearchMode::Pruned, std::max(jobs, 1));
+    if (!host.Cancelled()) SolveCompletions(host, SearchMode::Pruned, jobs);
     result.Count = SolutionCount;
     result.Cancelled = host.Cancelled();
     return result;
 }
 
-FoundCompletion FindCompletion(const PartialTiling& board, const std::atomic<bool>& cancel) {
+FoundCompletion FindCompletion(const PartialTiling& board, const std::atomic<bool>& cancel, int jobs) {
     FoundCompletion result;
     const Borrowed borrowed(board);
     QuestionHost host(cancel, &result.Tiling);
     host.ProcessMessages();
-    if (!host.Cancelled()) SolveFirstCompletion(host);
+    if (!host.Cancelled()) SolveFirstCompletion(host, jobs);
     result.Found = SolutionCount > 0;
     result.Cancelled = !result.Found && host.Cancelled();
     if (result.Found) {

@@ -35,13 +35,16 @@ int CountPiecesInPlace();
 void SolveCompletions(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1);
 
 // Searches the board in the grid for one completion, any one, as quickly as
-// the search can find a first tiling, and stops once it has reported it (it
-// reports none when there is none). In one thread, and told that someone
-// watches the tilings come in, the search reports each as soon as it finds
-// it; piece 10 is limited as the symmetry of the free squares allows, which
-// keeps a tiling of every set of mirror images and turns. Otherwise as
-// SolveCompletions.
-void SolveFirstCompletion(SolveHost& host);
+// it can, and stops once it has reported it (it reports none when there is
+// none). First the plain steps on the board as it lies, in one thread, each
+// tiling reported as it is found: most boards have one within a few thousand
+// placements. Where that has not found one within 250,000 placements
+// (about 8 ms), the search's plan takes over, in `jobs` threads, and
+// reports the first tiling of its order. Piece 10 is limited as the symmetry
+// of the free squares allows, which keeps a tiling of every set of mirror
+// images and turns. The clean-up is made once, as Solve makes it; otherwise
+// as SolveCompletions.
+void SolveFirstCompletion(SolveHost& host, int jobs = 1);
 
 // The first reason that rules out every completion of the board in the grid
 // with its pieces in place, or "" (see BoardTilingObstacle): the squares the
@@ -103,5 +106,5 @@ struct FoundCompletion {
 };
 
 // One completion of `board`, any one, found as quickly as the search can
-// (in one thread, which finds a first tiling soonest).
-FoundCompletion FindCompletion(const PartialTiling& board, const std::atomic<bool>& cancel);
+// (SolveFirstCompletion).
+FoundCompletion FindCompletion(const PartialTiling& board, const std::atomic<bool>& cancel, int jobs = 1);

@@ -268,6 +268,22 @@ TEST_F(Completions, CountAndHintOfABoardGivenWhole) {
     EXPECT_FALSE(FindCompletion(none, never).Found);
     EXPECT_EQ(CountCompletions(none, never).Count, 0);
 
+    // boards whose first tiling lies deep, or that have none, are searched
+    // by the plan once the plain steps give up: the wide Rhomp missing
+    // corner and the Rhomb
+    for (const char* name : {"Rhomp missing corner", "Rhomb"}) {
+        SCOPED_TRACE(name);
+        const std::vector<Cells> tilings = EveryTiling(name);
+        PlacePieces(name, tilings.empty() ? Cells(GridCells, 0) : tilings[0], {});
+        const FoundCompletion found = FindCompletion(PartialTiling::FromGrid(), never, 2);
+        EXPECT_EQ(found.Found, !tilings.empty());
+        if (found.Found) {
+            EXPECT_NE(std::find(tilings.begin(), tilings.end(),
+                                Cells(std::begin(found.Tiling.Cells), std::end(found.Tiling.Cells))),
+                      tilings.end());
+        }
+    }
+
     // cancelled before it starts
     const std::atomic<bool> always{true};
     EXPECT_TRUE(CountCompletions(board, always).Cancelled);
