@@ -124,8 +124,9 @@ std::string PiecesInPlaceError(const EditGrid& drawing, int limit) {
         Shape shape{};
         for (size_t i = 0; i < all.size() && i < shape.size(); ++i) shape[i] = all[i];
         if (all.size() != 5 || !IsPieceShape(p, shape))
-            return RowColumn(r0, c0) + ": the " + std::to_string(all.size()) + " squares of " + letter +
-                   " are not piece " + PieceName(p) + " in any of its orientations";
+            return RowColumn(r0, c0) + ": the " + std::to_string(all.size()) +
+                   (all.size() == 1 ? " square of " + letter + " is" : " squares of " + letter + " are") +
+                   " not piece " + PieceName(p) + " in any of its orientations";
     }
     return "";
 }
