@@ -162,7 +162,7 @@ bool FreeSquaresMayBeCovered() {
 
 }  // namespace
 
-const char* const EveryCompletionListed = "Pieces in place: every completion is listed, mirror images too";
+const char* const EveryCompletionListed = "Pieces in place: every completion listed";
 
 int CountPiecesInPlace() {
     bool seen[PieceCount + 1] = {};
