@@ -107,8 +107,8 @@ void Compare(int runs, Side& a, const std::function<void()>& loadA, const std::f
 
 void Row(const std::string& name, const Side& a, const Side& b) {
     const double ta = Median(a.times), tb = Median(b.times);
-    std::printf("%-34s %9.5f %9lld   %9.5f %9lld   %6.3f\n", name.c_str(), ta, static_cast<long long>(a.solutions),
-                tb, static_cast<long long>(b.solutions), tb > 0 ? ta / tb : 0.0);
+    std::printf("%-34s %9.5f %9lld   %9.5f %9lld   %6.3f\n", name.c_str(), ta, static_cast<long long>(a.solutions), tb,
+                static_cast<long long>(b.solutions), tb > 0 ? ta / tb : 0.0);
 }
 
 const char* Usage =

@@ -143,7 +143,7 @@ public:
     SolutionList* kept = nullptr;  // the solutions for the picture, if one is asked for
     int64_t limit = -1;
     bool progress = false;
-    bool keepFirst = false;                // keep the rows of the first tiling, to show it
+    bool keepFirst = false;  // keep the rows of the first tiling, to show it
     std::vector<std::string> firstTiling;
     Clock::time_point started = Clock::now();
 
@@ -404,8 +404,8 @@ int main(int argc, char** argv) {
         std::fprintf(summary, "Board:      %s (%d x %d, %d free squares, %d %s in place)\n", boardName.c_str(),
                      BoardWidth, BoardHeight, freeSquares, piecesInPlace, piecesInPlace == 1 ? "piece" : "pieces");
     else
-        std::fprintf(summary, "Board:      %s (%d x %d, %d free squares)\n", boardName.c_str(), BoardWidth,
-                     BoardHeight, freeSquares);
+        std::fprintf(summary, "Board:      %s (%d x %d, %d free squares)\n", boardName.c_str(), BoardWidth, BoardHeight,
+                     freeSquares);
     std::fprintf(summary, "Symmetry:   %s\n",
                  piecesInPlace > 0   ? EveryCompletionListed
                  : allOrientations   ? "not used (--all-orientations)"

@@ -256,7 +256,11 @@ namespace {
 class Borrowed {
 public:
     explicit Borrowed(const PartialTiling& board)
-        : width_(BoardWidth), height_(BoardHeight), last_(LastAnchor), count_(SolutionCount), stop_(StopRequested),
+        : width_(BoardWidth),
+          height_(BoardHeight),
+          last_(LastAnchor),
+          count_(SolutionCount),
+          stop_(StopRequested),
           placements_(PlacementCount) {
         std::copy(std::begin(BoardCells), std::end(BoardCells), cells_);
         std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace_);
@@ -297,7 +301,8 @@ public:
         : cancel_(cancel), keep_(keep) {}
     void SolutionFound() override {
         ++SolutionCount;
-        if (keep_ && SolutionCount == 1) keep_->Cells[0] = -1, std::copy_n(BoardCells + 1, GridCells - 1, keep_->Cells + 1);
+        if (keep_ && SolutionCount == 1)
+            keep_->Cells[0] = -1, std::copy_n(BoardCells + 1, GridCells - 1, keep_->Cells + 1);
         ProcessMessages();
     }
     void ProcessMessages() override {

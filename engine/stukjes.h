@@ -99,8 +99,8 @@ struct EditGrid {
 // Writes the bounding box of the set squares into the grid as the new board:
 // clear squares inside the box become blocked, an empty drawing gives a 1 x 1
 // board whose only square is blocked. The pieces in place go to
-// PiecesInPlace; their squares are free squares of the grid. `limit` is the drawing's side (22 for the
-// editor, 29 for board files), at most 29.
+// PiecesInPlace; their squares are free squares of the grid. `limit` is the
+// drawing's side (22 for the editor, 29 for board files), at most 29.
 void CropDrawing(const EditGrid& drawing, int limit);
 
 // The rectangle CropDrawing keeps of a drawing, in the drawing's columns and

@@ -93,9 +93,7 @@ TEST(Cli, PiecesInPlaceListEveryCompletion) {
     const Outcome r = Solve("--jobs 1 --out '" + one + "' --board-file '" + t + "'");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("(6 x 10, 55 free squares, 1 piece in place)"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Symmetry:   Pieces in place: every completion listed\n"),
-              std::string::npos)
-        << r.out;
+    EXPECT_NE(r.out.find("Symmetry:   Pieces in place: every completion listed\n"), std::string::npos) << r.out;
     // the T in a corner: one in four of the 9356 tilings of 6 x 10 that hold
     // a T there, however it is turned
     EXPECT_NE(r.out.find("Solutions:  501\n"), std::string::npos) << r.out;

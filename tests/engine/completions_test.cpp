@@ -80,7 +80,12 @@ TEST_F(Completions, AreTheTilingsOfTheFullListThatHoldThePiecesInPlace) {
         size_t tiling;  // which tiling of the full list the pieces come from
     };
     const Case cases[] = {{"6x10 rectangle", 4000}, {"8x8 hole in middle", 300}, {"Holy cross", 0}, {"Staircase", 7}};
-    const std::vector<std::vector<int>> pieceSets = {{}, {5}, {10}, {2, 7, 9}, {1, 4, 12}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12},
+    const std::vector<std::vector<int>> pieceSets = {{},
+                                                     {5},
+                                                     {10},
+                                                     {2, 7, 9},
+                                                     {1, 4, 12},
+                                                     {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12},
                                                      {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.board);
@@ -132,12 +137,8 @@ TEST_F(Completions, EveryPathOfTheSearchMatchesThePlainSearchOfTheFreeSquares) {
         std::vector<int> pieces;
     };
     const Case cases[] = {
-        {"6x10 rectangle", 100, {1}},
-        {"6x10 rectangle", 2000, {5, 10}},
-        {"8x8 hole in middle", 50, {5, 12}},
-        {"Rhomp missing corner", 3, {10, 2}},
-        {"3x20 rectangle", 1, {9, 3}},
-        {"Sloping haert", 10, {4, 6, 11}},
+        {"6x10 rectangle", 100, {1}},         {"6x10 rectangle", 2000, {5, 10}}, {"8x8 hole in middle", 50, {5, 12}},
+        {"Rhomp missing corner", 3, {10, 2}}, {"3x20 rectangle", 1, {9, 3}},     {"Sloping haert", 10, {4, 6, 11}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.board + ::testing::PrintToString(c.pieces));
@@ -168,21 +169,22 @@ TEST_F(Completions, EveryPathOfTheSearchMatchesThePlainSearchOfTheFreeSquares) {
                 for (const int jobs : {1, 2})
                     // the exact steps are taken on the board as it lies
                     if (mode == SearchMode::Pruned || way < 0)
-                    for (const bool watched : {true, false}) {
-                        SCOPED_TRACE("way " + std::to_string(way) + (mode == SearchMode::Pruned ? " pruned" : " exact") +
-                                     ", jobs " + std::to_string(jobs) + (watched ? ", watched" : ""));
-                        PlacePieces(c.board, all[c.tiling], c.pieces);
-                        KeepingHost host;
-                        host.watched = watched;
-                        SolveCompletions(host, mode, jobs);
-                        EXPECT_EQ(host.file, plainFile);
-                        // laid down another way, the tree is another one
-                        if (mode == SearchMode::ExactSteps) {
-                            EXPECT_EQ(PlacementCount, plain.placements);
-                        } else if (way <= 0) {
-                            EXPECT_LE(PlacementCount, plain.placements);
+                        for (const bool watched : {true, false}) {
+                            SCOPED_TRACE("way " + std::to_string(way) +
+                                         (mode == SearchMode::Pruned ? " pruned" : " exact") + ", jobs " +
+                                         std::to_string(jobs) + (watched ? ", watched" : ""));
+                            PlacePieces(c.board, all[c.tiling], c.pieces);
+                            KeepingHost host;
+                            host.watched = watched;
+                            SolveCompletions(host, mode, jobs);
+                            EXPECT_EQ(host.file, plainFile);
+                            // laid down another way, the tree is another one
+                            if (mode == SearchMode::ExactSteps) {
+                                EXPECT_EQ(PlacementCount, plain.placements);
+                            } else if (way <= 0) {
+                                EXPECT_LE(PlacementCount, plain.placements);
+                            }
                         }
-                    }
         }
     }
 }

@@ -113,28 +113,36 @@ TEST_F(PiecesInPlaceFile, EveryOrientationOfEveryPieceIsItsPiece) {
 TEST(PiecesInPlaceErrors, BadPiecesGetOneLineNamingTheLetterAndASquare) {
     const std::pair<std::string, std::string> cases[] = {
         // the T's letter on five squares that are an L
-        {"bbbb.\n.b...\n.....\n", "row 1, column 1: the 5 squares of 'b' are not piece 'b' (the T) in any of its "
-                                  "orientations"},
-        {"jjjjj\n.....\njjjjj\n", "row 1, column 1: 'j' is used for two pieces, here and at row 3, column 1; each "
-                                  "piece is in place at most once"},
-        {"..jjjjj\n..jjjjj\n", "row 1, column 3: 'j' covers 10 squares, more than one piece; each piece is in place "
-                               "at most once"},
+        {"bbbb.\n.b...\n.....\n",
+         "row 1, column 1: the 5 squares of 'b' are not piece 'b' (the T) in any of its "
+         "orientations"},
+        {"jjjjj\n.....\njjjjj\n",
+         "row 1, column 1: 'j' is used for two pieces, here and at row 3, column 1; each "
+         "piece is in place at most once"},
+        {"..jjjjj\n..jjjjj\n",
+         "row 1, column 3: 'j' covers 10 squares, more than one piece; each piece is in place "
+         "at most once"},
         // the rest of the I would lie on squares that are not the board's
-        {".jjjXX\n......\n", "row 1, column 2: the 3 squares of 'j' are not piece 'j' (the I) in any of its "
-                                  "orientations"},
-        {".......\n...f...\n..fff.X\n...f...\n...f...\n", "row 2, column 4: the 6 squares of 'f' are not piece 'f' "
-                                                          "(the X) in any of its orientations"},
-        {"..C..\n", "line 1, column 3: unexpected character 'C' (pieces in place are the lower-case letters 'b' to "
-                    "'m'; upper-case 'X' means no square)"},
-        {".M\n", "line 1, column 2: unexpected character 'M' (pieces in place are the lower-case letters 'b' to 'm'; "
-                 "upper-case 'X' means no square)"},
+        {".jjjXX\n......\n",
+         "row 1, column 2: the 3 squares of 'j' are not piece 'j' (the I) in any of its "
+         "orientations"},
+        {".......\n...f...\n..fff.X\n...f...\n...f...\n",
+         "row 2, column 4: the 6 squares of 'f' are not piece 'f' "
+         "(the X) in any of its orientations"},
+        {"..C..\n",
+         "line 1, column 3: unexpected character 'C' (pieces in place are the lower-case letters 'b' to "
+         "'m'; upper-case 'X' means no square)"},
+        {".M\n",
+         "line 1, column 2: unexpected character 'M' (pieces in place are the lower-case letters 'b' to 'm'; "
+         "upper-case 'X' means no square)"},
         {".a\n", "line 1, column 2: unexpected character 'a' (use '.' for a square, 'X' or a blank for none)"},
         {".n\n", "line 1, column 2: unexpected character 'n' (use '.' for a square, 'X' or a blank for none)"},
         {std::string(29, '.') + "b\n", "line 1: board is wider than 29 columns"},
         // rows and columns are the board's, as the no-tiling reasons give
         // them: the blank lines and columns before it are cropped away
-        {"\n\n   XX.\n   bbb\n   .b\n", "row 2, column 1: the 4 squares of 'b' are not piece 'b' (the T) in any of "
-                                      "its orientations"},
+        {"\n\n   XX.\n   bbb\n   .b\n",
+         "row 2, column 1: the 4 squares of 'b' are not piece 'b' (the T) in any of "
+         "its orientations"},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text);

@@ -350,8 +350,10 @@ Reading ReadByHand(const std::string& text) {
             if (letter) pieces = true;
         }
     }
-    if (result.squares.empty()) result.badLine = -1;
-    else if (pieces) result.badLine = -2;
+    if (result.squares.empty())
+        result.badLine = -1;
+    else if (pieces)
+        result.badLine = -2;
     return result;
 }
 
