@@ -177,34 +177,134 @@ void SolveCompletions(SolveHost& host, SearchMode mode, int jobs) {
     Solve(overlay, mode, jobs);
 }
 
-void SolveFirstCompletion(SolveHost& host, int jobs) {
-    const FreeSquaresOnly freeSquares(true);
-    const int16_t savedCursor = host.GetCursor();
-    int64_t tried = 0;
-    if (FreeSquaresMayBeCovered()) {
-        FirstTry first(host);
-        try {
-            Solve(first, SearchMode::ExactSteps, 1);
-        } catch (...) {
-            // the clean-up the try kept from the host, then the error
-            host.SetCursor(savedCursor);
-            host.ShowMessage("Ready");
-            host.SetSearching(false);
-            host.CloseSolutionFile();
-            throw;
-        }
-        if (!first.GaveUp()) {
-            host.SetCursor(savedCursor);
-            host.ShowMessage("Ready");
-            host.SetSearching(false);
-            host.CloseSolutionFile();
-            return;
-        }
-        tried = PlacementCount;
-        // the pieces the try left standing where it gave up
+namespace {
+
+// The board in the grid, its pieces in place with it, transposed (row r,
+// column c to row c, column r) for as long as this lives when `transpose`
+// is set, and laid back afterwards. Only free and blocked squares go back:
+// pieces a stopped search left standing are taken off.
+class Transposed {
+public:
+    explicit Transposed(bool transpose) : transpose_(transpose) {
+        if (transpose_) Transpose();
+    }
+    ~Transposed() {
+        if (!transpose_) return;
         for (int32_t& cell : BoardCells)
             if (cell > 0) cell = 0;
+        Transpose();
     }
+    Transposed(const Transposed&) = delete;
+    Transposed& operator=(const Transposed&) = delete;
+    bool On() const { return transpose_; }
+
+    // The grid transposed: row r, column c to row c, column r.
+    static void Transpose() {
+        int32_t cells[GridCells];
+        int8_t inPlace[GridCells];
+        std::copy(std::begin(BoardCells), std::end(BoardCells), cells);
+        std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace);
+        std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
+        std::fill(std::begin(PiecesInPlace), std::end(PiecesInPlace), 0);
+        for (int r = 0; r < BoardHeight; ++r)
+            for (int c = 0; c < BoardWidth; ++c) {
+                BoardCells[Cell(c, r)] = cells[Cell(r, c)];
+                PiecesInPlace[Cell(c, r)] = inPlace[Cell(r, c)];
+            }
+        std::swap(BoardWidth, BoardHeight);
+        LastAnchor = BoardHeight * RowStride;
+    }
+
+private:
+    bool transpose_;
+};
+
+// Shows the host each tiling of a transposed board laid back as the board
+// lies; the live picture, whose squares would be the transposed ones, is
+// left alone.
+class LaidBack : public SolveHost {
+public:
+    LaidBack(SolveHost& host, bool transposed) : host_(host), transposed_(transposed) {}
+
+    void SolutionFound() override {
+        if (!transposed_) {
+            host_.SolutionFound();
+            return;
+        }
+        struct Back {
+            int32_t cells[GridCells];
+            int8_t inPlace[GridCells];
+            int32_t width = BoardWidth, height = BoardHeight, last = LastAnchor;
+            Back() {
+                std::copy(std::begin(BoardCells), std::end(BoardCells), cells);
+                std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace);
+                Transposed::Transpose();
+            }
+            ~Back() {
+                std::copy(std::begin(cells), std::end(cells), BoardCells);
+                std::copy(std::begin(inPlace), std::end(inPlace), PiecesInPlace);
+                BoardWidth = width, BoardHeight = height, LastAnchor = last;
+            }
+        } back;
+        host_.SolutionFound();
+    }
+    void PaintCell(int32_t cellIndex) override {
+        if (!transposed_) host_.PaintCell(cellIndex);
+    }
+    void RepaintLive() override {
+        if (!transposed_) host_.RepaintLive();
+    }
+    void ProcessMessages() override { host_.ProcessMessages(); }
+    int16_t GetCursor() override { return host_.GetCursor(); }
+    void SetCursor(int16_t cursor) override { host_.SetCursor(cursor); }
+    void SetSearching(bool searching) override { host_.SetSearching(searching); }
+    void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
+    void CloseSolutionFile() override { host_.CloseSolutionFile(); }
+    bool WatchesSolutions() const override { return host_.WatchesSolutions(); }
+
+private:
+    SolveHost& host_;
+    bool transposed_;
+};
+
+}  // namespace
+
+void SolveFirstCompletion(SolveHost& host, int jobs) {
+    const int16_t savedCursor = host.GetCursor();
+    // The clean-up the try keeps from the host, made once for the whole.
+    auto cleanUp = [&] {
+        host.SetCursor(savedCursor);
+        host.ShowMessage("Ready");
+        host.SetSearching(false);
+        host.CloseSolutionFile();
+    };
+    int64_t tried = 0;
+    {
+        // A board wider than tall is tried along its short side, as the
+        // plan searches it: the 10 x 6 rectangle then has its first tiling
+        // after 2,172 placements instead of 166,000.
+        const Transposed laid(BoardWidth > BoardHeight);
+        const FreeSquaresOnly freeSquares(true);
+        if (FreeSquaresMayBeCovered()) {
+            LaidBack back(host, laid.On());
+            FirstTry first(back);
+            try {
+                Solve(first, SearchMode::ExactSteps, 1);
+            } catch (...) {
+                cleanUp();
+                throw;
+            }
+            if (!first.GaveUp()) {
+                cleanUp();
+                return;
+            }
+            tried = PlacementCount;
+            // the pieces the try left standing where it gave up
+            for (int32_t& cell : BoardCells)
+                if (cell > 0) cell = 0;
+        }
+    }
+    const FreeSquaresOnly freeSquares(true);
     // The plan, in every thread it may use; it reports the first tiling
     // once its place in the order is settled. Its clean-up puts back the
     // cursor of before the try.

@@ -36,11 +36,12 @@ void SolveCompletions(SolveHost& host, SearchMode mode = SearchMode::Pruned, int
 
 // Searches the board in the grid for one completion, any one, as quickly as
 // it can, and stops once it has reported it (it reports none when there is
-// none). First the plain steps on the board as it lies, in one thread, each
-// tiling reported as it is found: most boards have one within a few thousand
-// placements. Where that has not found one within 250,000 placements
-// (about 8 ms), the search's plan takes over, in `jobs` threads, and
-// reports the first tiling of its order. Piece 10 is limited as the symmetry
+// none). First the plain steps on the board as it lies (a board wider than
+// tall along its short side), in one thread, each tiling reported as it is
+// found: most boards have one within a few thousand placements. Where that
+// has not found one within 250,000 placements (about 8 ms), the search's
+// plan takes over, in `jobs` threads, and reports the first tiling of its
+// order. Piece 10 is limited as the symmetry
 // of the free squares allows, which keeps a tiling of every set of mirror
 // images and turns. The clean-up is made once, as Solve makes it; otherwise
 // as SolveCompletions.

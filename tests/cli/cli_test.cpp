@@ -444,6 +444,9 @@ std::vector<std::string> BlockRows(const std::string& file) {
 TEST(Cli, CountAndFirst) {
     const std::string t = Dir() + "/count-t.txt";
     Write(t, "bbb...\n.b....\n.b....\n......\n......\n......\n......\n......\n......\n......\n");
+    // wider than tall, with the I in place
+    const std::string wide = Dir() + "/count-wide.txt";
+    Write(wide, "..........\n..........\n..........\n..........\n..........\n.....jjjjj\n");
     struct Case {
         std::string board;
         const char* count;
@@ -452,6 +455,7 @@ TEST(Cli, CountAndFirst) {
                           {"--all-orientations 4", "9356"},
                           {"'Rhomp missing corner'", "8"},
                           {"--board-file '" + t + "'", "501"},
+                          {"--board-file '" + wide + "'", "618"},
                           {"--all-orientations 'Sloping haert'", "3610"},
                           {"0", "0"}};
     for (const Case& c : cases) {

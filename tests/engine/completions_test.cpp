@@ -286,6 +286,39 @@ TEST_F(Completions, CountAndHintOfABoardGivenWhole) {
         }
     }
 
+    // a board wider than tall is tried laid down along its short side, and
+    // its tiling shown as the board lies, the pieces in place with it
+    EditGrid wide;
+    for (int c = 0; c < 10; ++c)
+        for (int r = 0; r < 6; ++r) wide.Cells[c][r] = 1;
+    CropDrawing(wide, MaxBoardSide);
+    AnalyseSymmetry();
+    SetDefaultOrientationsOfPiece10();
+    OrientationCount[10] = 8;
+    KeepingHost wideHost;
+    Solve(wideHost, SearchMode::Pruned, 2);
+    ASSERT_EQ(wideHost.tilings.size(), 9356u);
+    for (const std::vector<int>& pieces : std::vector<std::vector<int>>{{}, {1}, {4, 7}}) {
+        SCOPED_TRACE("wide, " + ::testing::PrintToString(pieces));
+        CropDrawing(wide, MaxBoardSide);
+        const Cells& from = wideHost.tilings[1234];
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (std::find(pieces.begin(), pieces.end(), from[cell]) != pieces.end())
+                PiecesInPlace[cell] = static_cast<int8_t>(from[cell]);
+        const FoundCompletion found = FindCompletion(PartialTiling::FromGrid(), never);
+        ASSERT_TRUE(found.Found);
+        EXPECT_EQ(found.Tiling.Width, 10);
+        EXPECT_EQ(found.Tiling.Height, 6);
+        const Cells tiling(std::begin(found.Tiling.Cells), std::end(found.Tiling.Cells));
+        EXPECT_NE(std::find(wideHost.tilings.begin(), wideHost.tilings.end(), tiling), wideHost.tilings.end());
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0) {
+                EXPECT_EQ(tiling[cell], PiecesInPlace[cell]);
+            }
+        // the board itself is given back as it lies
+        EXPECT_EQ(BoardWidth, 10);
+    }
+
     // cancelled before it starts
     const std::atomic<bool> always{true};
     EXPECT_TRUE(CountCompletions(board, always).Cancelled);
