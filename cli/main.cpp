@@ -18,8 +18,10 @@
 #include <new>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "boardfile.h"
+#include "completions.h"
 #include "notiling.h"
 #include "picture.h"
 #include "solutionfile.h"
@@ -40,13 +42,18 @@ const char* Usage =
     "\n"
     "options:\n"
     "  --board-file FILE    solve a drawn board: one line per row, '.' a square,\n"
-    "                       'X' or a blank no square (at most 29 x 29);\n"
-    "                       '-' reads it from standard input\n"
+    "                       'X' or a blank no square (at most 29 x 29), 'b' to\n"
+    "                       'm' a piece already in place (then every completion\n"
+    "                       is listed); '-' reads it from standard input\n"
     "  --out FILE           write the solutions file, as the window program does;\n"
     "                       '-' writes it to standard output (the summary then\n"
     "                       goes to standard error)\n"
     "  --all-orientations   list every tiling, without reducing by the board's symmetry\n"
     "  --limit N            stop after N solutions\n"
+    "  --count              print only the number of solutions, found the quickest\n"
+    "                       way in all threads; no file\n"
+    "  --first              find one solution, any one, as quickly as possible\n"
+    "                       (--limit 1 finds the first in the search's order)\n"
     "  --jobs N             search in N threads (default: one per core), with\n"
     "                       the same solutions in the same order as in one\n"
     "  --exact-steps        take every step of the plain search, without pruning\n"
@@ -140,6 +147,8 @@ public:
     SolutionList* kept = nullptr;  // the solutions for the picture, if one is asked for
     int64_t limit = -1;
     bool progress = false;
+    bool keepFirst = false;  // keep the rows of the first tiling, to show it
+    std::vector<std::string> firstTiling;
     Clock::time_point started = Clock::now();
 
     void SolutionFound() override {
@@ -149,6 +158,8 @@ public:
             file->FlushEvery(FlushInterval);
         }
         if (kept) kept->Add();
+        if (keepFirst && firstTiling.empty())
+            for (int32_t r = 0; r < BoardHeight; ++r) firstTiling.push_back(BoardRowText(r));
         if (limit >= 0 && SolutionCount >= limit) StopRequested = true;
         NoteEndSignal();
     }
@@ -306,7 +317,7 @@ int main(int argc, char** argv) {
 
     std::string boardArg, boardFile, outFile, pictureFile;
     int pictureColumns = 0;
-    bool list = false, allOrientations = false, quiet = false, exactSteps = false;
+    bool list = false, allOrientations = false, quiet = false, exactSteps = false, count = false, first = false;
     int64_t limit = -1;
     int jobs = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 64u));
 
@@ -354,6 +365,10 @@ int main(int argc, char** argv) {
             quiet = true;
         else if (a == "--exact-steps")
             exactSteps = true;
+        else if (a == "--count")
+            count = true;
+        else if (a == "--first")
+            first = true;
         else if (a == "--limit")
             limit = WholeNumber(value(), 1, INT64_MAX, "--limit needs a whole number of 1 or more");
         else if (a == "--jobs")
@@ -371,6 +386,16 @@ int main(int argc, char** argv) {
         return Finish(0);
     }
     if (haveBoard == !boardFile.empty()) Fail("give one board: a catalogue index or name, or --board-file FILE");
+    // --count and --first choose their own way of searching; what would
+    // change it, or ask for solutions --count does not keep, is refused.
+    if (count || first) {
+        const char* what = count ? "--count" : "--first";
+        if (count && first) Fail("--count and --first ask different questions: give one of them");
+        if (exactSteps) Fail(std::string(what) + " takes the quickest way, not --exact-steps");
+        if (limit >= 0) Fail(std::string(what) + " cannot be used with --limit");
+        if (count && !outFile.empty()) Fail("--count writes no solutions file: leave out --out");
+        if (count && !pictureFile.empty()) Fail("--count draws no pictures: leave out --picture");
+    }
 
     std::string boardName;
     if (!boardFile.empty()) {
@@ -391,9 +416,14 @@ int main(int argc, char** argv) {
     } view;
     SetEngineView(&view);
     AnalyseSymmetry();
-    const int freeSquares = CountFreeSquares();
+    // Pieces in place: their squares are not free, and the completions are
+    // listed, every one.
+    const int piecesInPlace = CountPiecesInPlace();
+    int freeSquares = CountFreeSquares();
+    for (const int8_t p : PiecesInPlace)
+        if (p > 0) --freeSquares;
     // Read off the board before the search puts pieces on it.
-    const std::string noTiling = NoTilingReason();
+    const std::string noTiling = piecesInPlace > 0 ? CompletionNoTilingReason() : NoTilingReason();
     SetEngineView(nullptr);
     if (allOrientations) {
         SetDefaultOrientationsOfPiece10();
@@ -410,7 +440,8 @@ int main(int argc, char** argv) {
     TextFile file;
     CliHost host;
     host.limit = limit;
-    host.progress = !quiet && isatty(STDERR_FILENO);
+    host.progress = !quiet && !count && isatty(STDERR_FILENO);
+    host.keepFirst = first;
     // With the solutions on standard output, the summary keeps out of their way.
     std::FILE* summary = stdout;
     if (outFile == "-") {
@@ -433,12 +464,17 @@ int main(int argc, char** argv) {
     CatchEndSignals();
     try {
         // A board the reasons rule out has nothing to search, in any mode.
+        const SearchMode mode = exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned;
         if (noTiling != SearchFoundNoTiling) {
             SolutionCount = 0;
             PlacementCount = 0;
             host.CloseSolutionFile();
+        } else if (first) {
+            SolveFirstCompletion(host, jobs);
+        } else if (piecesInPlace > 0) {
+            SolveCompletions(host, mode, jobs);
         } else {
-            Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned, jobs);
+            Solve(host, mode, jobs);
         }
     } catch (const std::bad_alloc&) {
         Fail("out of memory: the solutions kept for the sheet or the search's own tables did not fit");
@@ -456,15 +492,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quintaro-solve: the sheet was interrupted by %s: '%s' is as it was\n",
                      SignalName(sheetSignal), pictureFile.c_str());
 
-    if (quiet) {
+    if (quiet || count) {
         std::fprintf(summary, "%d\n", SolutionCount);
         if (searchSignal) std::fprintf(stderr, "quintaro-solve: interrupted by %s\n", SignalName(searchSignal));
         return Finish(status);
     }
-    std::fprintf(summary, "Board:      %s (%d x %d, %d free %s)\n", boardName.c_str(), BoardWidth, BoardHeight,
-                 freeSquares, freeSquares == 1 ? "square" : "squares");
+    const char* squares = freeSquares == 1 ? "square" : "squares";
+    if (piecesInPlace > 0)
+        std::fprintf(summary, "Board:      %s (%d x %d, %d free %s, %d %s in place)
+", boardName.c_str(), BoardWidth,
+                     BoardHeight, freeSquares, squares, piecesInPlace, piecesInPlace == 1 ? "piece" : "pieces");
+    else
+        std::fprintf(summary, "Board:      %s (%d x %d, %d free %s)
+", boardName.c_str(), BoardWidth, BoardHeight,
+                     freeSquares, squares);
     std::fprintf(summary, "Symmetry:   %s\n",
-                 allOrientations     ? "not used (--all-orientations)"
+                 piecesInPlace > 0   ? EveryCompletionListed
+                 : allOrientations   ? "not used (--all-orientations)"
                  : view.text.empty() ? "(none of the classes fits)"
                                      : view.text.c_str());
     if (searchSignal)
@@ -483,6 +527,14 @@ int main(int argc, char** argv) {
                      "            side, by classes or with the X placed first, its tilings are written\n"
                      "            in the usual order, and their place was not settled yet)\n",
                      static_cast<long long>(WithheldTilings));
+    // A hint: the tiling found, unless it went to a file.
+    if (first && SolutionCount > 0 && !host.file) {
+        const char* label = "Tiling:     ";
+        for (const std::string& row : host.firstTiling) {
+            std::fprintf(summary, "%s%s\n", label, row.c_str());
+            label = "            ";
+        }
+    }
     std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::fprintf(summary, "Time:       %.3f s\n", elapsed);
     if (sheetSignal) std::fprintf(summary, "Sheet:      not written, interrupted by %s\n", SignalName(sheetSignal));

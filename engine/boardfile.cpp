@@ -1,16 +1,135 @@
 #include "boardfile.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr unsigned char Bom[3] = {0xEF, 0xBB, 0xBF};
 
+// A piece's squares as (row, column) pairs, moved to the top left corner of
+// their box and sorted: two sets of squares are the same shape in the same
+// orientation exactly when these are equal.
+using Shape = std::array<std::pair<int, int>, 5>;
+
+Shape Normalised(Shape s) {
+    int top = s[0].first, left = s[0].second;
+    for (const auto& [r, c] : s) {
+        top = std::min(top, r);
+        left = std::min(left, c);
+    }
+    for (auto& [r, c] : s) r -= top, c -= left;
+    std::sort(s.begin(), s.end());
+    return s;
+}
+
+// Each piece's figure in one orientation, rows from the top, '#' a square;
+// the other orientations are its turns and mirror images. The pieces are
+// known here by their figures alone, so a board file is checked without the
+// piece table being set up.
+constexpr const char* PieceFigures[PieceCount + 1][4] = {
+    {},
+    {"###", ".#.", ".#."},     // 1, the T
+    {"#.#", "###"},            // 2, the U
+    {"#..", "#..", "###"},     // 3, the V
+    {"#..", "##.", ".##"},     // 4, the W
+    {".#.", "###", ".#."},     // 5, the X
+    {"..#.", "####"},          // 6, the Y
+    {"##.", ".#.", ".##"},     // 7, the Z
+    {".##", "##.", ".#."},     // 8, the F
+    {"#####"},                 // 9, the I
+    {"#.", "#.", "#.", "##"},  // 10, the L
+    {"##..", ".###"},          // 11, the N
+    {"##", "##", "#."},        // 12, the P
+};
+
+constexpr char ShapeNames[PieceCount + 2] = " TUVWXYZFILNP";
+
+bool IsPieceShape(int piece, const Shape& squares) {
+    Shape figure{};
+    int k = 0;
+    for (int r = 0; r < 4 && PieceFigures[piece][r]; ++r)
+        for (int c = 0; PieceFigures[piece][r][c]; ++c)
+            if (PieceFigures[piece][r][c] == '#') figure[k++] = {r, c};
+    const Shape wanted = Normalised(squares);
+    for (int way = 0; way < 8; ++way) {
+        Shape image = figure;
+        for (auto& [r, c] : image) {
+            if (way & 1) r = -r;
+            if (way & 2) c = -c;
+            if (way & 4) std::swap(r, c);
+        }
+        if (Normalised(image) == wanted) return true;
+    }
+    return false;
+}
+
+std::string RowColumn(int row, int col) {
+    return "row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1);
+}
+
 }  // namespace
+
+std::string PieceName(int piece) {
+    if (piece < 1 || piece > PieceCount) return "";
+    return std::string("'") + static_cast<char>('a' + piece) + "' (the " + ShapeNames[piece] + ")";
+}
+
+std::string PiecesInPlaceError(const EditGrid& drawing, int limit) {
+    const CropBox box = FindCropBox(drawing, limit);
+    auto piece = [&](int r, int c) -> int {
+        if (r < 0 || c < 0 || r >= box.Height || c >= box.Width) return 0;
+        const int col = box.Left + c, row = box.Top + r;
+        if (col >= limit || row >= limit || col >= EditGrid::Size || row >= EditGrid::Size) return 0;
+        const int v = drawing.Cells[col][row];
+        return v >= 2 && v <= PieceCount + 1 ? v - 1 : 0;
+    };
+    // Each letter's squares, in reading order, and its edge-connected groups.
+    std::vector<std::pair<int, int>> squares[PieceCount + 1];
+    for (int r = 0; r < box.Height; ++r)
+        for (int c = 0; c < box.Width; ++c)
+            if (const int p = piece(r, c)) squares[p].push_back({r, c});
+    for (int p = 1; p <= PieceCount; ++p) {
+        const auto& all = squares[p];
+        if (all.empty()) continue;
+        const auto [r0, c0] = all.front();
+        const std::string letter = std::string("'") + static_cast<char>('a' + p) + "'";
+        // The group of the first square.
+        std::vector<std::pair<int, int>> group{all.front()};
+        for (size_t i = 0; i < group.size(); ++i) {
+            const auto [r, c] = group[i];
+            for (const auto& [dr, dc] : {std::pair{0, 1}, {1, 0}, {0, -1}, {-1, 0}}) {
+                const std::pair<int, int> next{r + dr, c + dc};
+                if (piece(next.first, next.second) == p && std::find(group.begin(), group.end(), next) == group.end())
+                    group.push_back(next);
+            }
+        }
+        if (group.size() < all.size()) {
+            auto apart = std::find_if(all.begin(), all.end(), [&](const std::pair<int, int>& s) {
+                return std::find(group.begin(), group.end(), s) == group.end();
+            });
+            return RowColumn(r0, c0) + ": " + letter + " is used for two pieces, here and at " +
+                   RowColumn(apart->first, apart->second) + "; each piece is in place at most once";
+        }
+        if (all.size() > 5 && all.size() % 5 == 0)
+            return RowColumn(r0, c0) + ": " + letter + " covers " + std::to_string(all.size()) +
+                   " squares, more than one piece; each piece is in place at most once";
+        Shape shape{};
+        for (size_t i = 0; i < all.size() && i < shape.size(); ++i) shape[i] = all[i];
+        if (all.size() != 5 || !IsPieceShape(p, shape))
+            return RowColumn(r0, c0) + ": the " + std::to_string(all.size()) +
+                   (all.size() == 1 ? " square of " + letter + " is" : " squares of " + letter + " are") +
+                   " not piece " + PieceName(p) + " in any of its orientations";
+    }
+    return "";
+}
 
 BoardTextReader::BoardTextReader() = default;
 
@@ -71,6 +190,19 @@ bool BoardTextReader::Byte(unsigned char ch) {
         }
         return true;
     }
+    if (ch >= 'b' && ch <= 'a' + PieceCount) {
+        if (col >= MaxBoardSide)
+            return Fail(where() + ": board is wider than " + std::to_string(MaxBoardSide) + " columns");
+        if (line_ >= MaxBoardSide)
+            return Fail(where() + ": board is taller than " + std::to_string(MaxBoardSide) + " rows");
+        drawing_.Cells[col][line_] = static_cast<uint8_t>(1 + ch - 'a');
+        squares_ = true;
+        return true;
+    }
+    if (ch >= 'B' && ch <= 'A' + PieceCount)
+        return Fail(where() + ", column " + std::to_string(col + 1) + ": unexpected character '" +
+                    static_cast<char>(ch) + "' (pieces in place are the lower-case letters 'b' to 'm'; " +
+                    "upper-case 'X' means no square)");
     char shown[16];
     if (ch >= 0x21 && ch < 0x7f)
         std::snprintf(shown, sizeof shown, "'%c'", ch);
@@ -89,6 +221,7 @@ bool BoardTextReader::Finish() {
             if (!Byte(Bom[i])) return false;
     }
     if (!squares_) return Fail("the board has no squares");
+    if (std::string pieces = PiecesInPlaceError(drawing_, MaxBoardSide); !pieces.empty()) return Fail(pieces);
     return true;
 }
 
@@ -151,8 +284,8 @@ std::string BoardText(const EditGrid& drawing, int limit) {
     text.reserve(static_cast<size_t>(box.Width + 1) * box.Height);
     for (int r = box.Top; r < box.Top + box.Height; ++r) {
         for (int c = box.Left; c < box.Left + box.Width; ++c) {
-            const bool set = c < limit && r < limit && c < EditGrid::Size && r < EditGrid::Size && drawing.Cells[c][r];
-            text += set ? '.' : 'X';
+            const int v = c < limit && r < limit && c < EditGrid::Size && r < EditGrid::Size ? drawing.Cells[c][r] : 0;
+            text += v == 0 ? 'X' : v >= 2 && v <= PieceCount + 1 ? static_cast<char>('a' + v - 1) : '.';
         }
         text += '\n';
     }

@@ -1,5 +1,8 @@
 // Boards drawn in a text file: one line per row, "." a square of the board,
-// "X" or a blank no square. The drawing is cropped like the editor's.
+// "X" or a blank no square, and "b".."m" a square covered by piece 1..12
+// already in place (the letters of the solutions file, so a block of it is a
+// board file). The drawing is cropped like the editor's; in it a square with
+// a piece in place holds 1 + the piece's number (see EditGrid).
 #pragma once
 
 #include <cstddef>
@@ -47,10 +50,20 @@ private:
     bool squares_ = false;
 };
 
+// Why the pieces in place on a drawing (squares holding 1 + a piece number)
+// are not pieces, in one line, or "" when each letter's squares are its piece
+// in one of its orientations, in one place: the letter and its first square,
+// by row and column of the cropped board counted from 1.
+std::string PiecesInPlaceError(const EditGrid& drawing, int limit);
+
+// "'c' (the U)": a piece's letter and the common name of its shape.
+std::string PieceName(int piece);
+
 // Reads `text` into `drawing` (columns and rows up to MaxBoardSide). On bad
 // input returns false and puts one line of explanation into `error`: the
 // offending character with its line and column, a board beyond 29 x 29, a
-// line or a file too long to be a drawing, or "the board has no squares".
+// line or a file too long to be a drawing, "the board has no squares", or
+// what is wrong with a piece in place (PiecesInPlaceError).
 bool ParseBoardText(std::string_view text, EditGrid& drawing, std::string& error);
 
 // Reads the board file `path` ("-" for standard input) in small steps and
@@ -59,8 +72,9 @@ bool ParseBoardText(std::string_view text, EditGrid& drawing, std::string& error
 bool ReadBoardFile(const std::string& path, EditGrid& drawing, std::string& error);
 
 // The board-file text of a drawing (columns and rows below `limit`), cropped
-// as CropDrawing crops it: one line per row of the box, "." a square and "X"
-// none, each ending in LF. ParseBoardText and CropDrawing give back the same
+// as CropDrawing crops it: one line per row of the box, "." a square, "X"
+// none and a piece's letter for a square with a piece in place, each ending
+// in LF. ParseBoardText and CropDrawing give back the same
 // board. An empty drawing gives "X", which the reader refuses as a board with
 // no squares.
 std::string BoardText(const EditGrid& drawing, int limit);

@@ -4,6 +4,7 @@
 #include <iterator>
 
 int32_t BoardCells[GridCells];
+int8_t PiecesInPlace[GridCells];
 int32_t BoardWidth;
 int32_t BoardHeight;
 int32_t LastAnchor;
@@ -237,6 +238,7 @@ void ApplyShapeCode(int code) {
 
 void LoadPuzzel(const TPuzzelDef& Def) {
     SetCaption(Def.Name);
+    std::fill(std::begin(PiecesInPlace), std::end(PiecesInPlace), 0);
     BoardWidth = Def.Width;
     BoardHeight = Def.Height;
     std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
@@ -246,7 +248,10 @@ void LoadPuzzel(const TPuzzelDef& Def) {
     if (!Def.Squares.empty()) {
         for (int r = 0; r < BoardHeight; ++r)
             for (int c = 0; c < BoardWidth; ++c)
-                if (!Def.Squares[static_cast<size_t>(r) * BoardWidth + c]) Block(r, c);
+                if (const uint8_t v = Def.Squares[static_cast<size_t>(r) * BoardWidth + c]; !v)
+                    Block(r, c);
+                else if (v >= 2 && v <= PieceCount + 1)
+                    PiecesInPlace[Cell(r, c)] = static_cast<int8_t>(v - 1);
     } else if (s1 >= 0 && s1 <= 199) {
         for (int k = 1; k <= 4; ++k)
             if (Def.Shape[k] > 0) BoardCells[Def.Shape[k]] = -1;
@@ -406,6 +411,13 @@ void CropDrawing(const EditGrid& drawing, int limit) {
     for (int r = 0; r < BoardHeight; ++r)
         for (int c = 0; c < BoardWidth; ++c)
             if (DrawingSet(drawing, limit, box.Left + c, box.Top + r)) BoardCells[Cell(r, c)] = 0;
+    std::fill(std::begin(PiecesInPlace), std::end(PiecesInPlace), 0);
+    for (int r = 0; r < BoardHeight; ++r)
+        for (int c = 0; c < BoardWidth; ++c)
+            if (DrawingSet(drawing, limit, box.Left + c, box.Top + r)) {
+                const uint8_t v = drawing.Cells[box.Left + c][box.Top + r];
+                if (v >= 2 && v <= PieceCount + 1) PiecesInPlace[Cell(r, c)] = static_cast<int8_t>(v - 1);
+            }
 }
 
 void SetDrawnPuzzel(int32_t index, const EditGrid& drawing, int limit) {
@@ -417,7 +429,8 @@ void SetDrawnPuzzel(int32_t index, const EditGrid& drawing, int limit) {
     d.Squares.assign(static_cast<size_t>(box.Width) * box.Height, 0);
     for (int r = 0; r < box.Height; ++r)
         for (int c = 0; c < box.Width; ++c)
-            d.Squares[static_cast<size_t>(r) * box.Width + c] = DrawingSet(drawing, limit, box.Left + c, box.Top + r);
+            d.Squares[static_cast<size_t>(r) * box.Width + c] =
+                DrawingSet(drawing, limit, box.Left + c, box.Top + r) ? drawing.Cells[box.Left + c][box.Top + r] : 0;
 }
 
 int32_t AddDrawnPuzzel(const std::string& name, const EditGrid& drawing, int limit) {

@@ -59,8 +59,9 @@ struct TPuzzelDef {
     int32_t Shape[5] = {0, 0, 0, 0, 0};  // Shape[1]..Shape[4]
     std::string Name;
     // A board drawn elsewhere (a board file): Width * Height values row by
-    // row, 1 a square and 0 none, in place of the Shape values. Empty for the
-    // built-in entries.
+    // row, 1 a square, 0 none and 1 + p a square covered by piece p in place
+    // (as in EditGrid), in place of the Shape values. Empty for the built-in
+    // entries.
     std::vector<uint8_t> Squares;
 };
 
@@ -85,9 +86,11 @@ void SetDefaultOrientationsOfPiece10();
 // "Ja" or "Nee".
 const char* YesNoText(bool Flag);
 
-// A drawing on a square grid of booleans, indexed [column][row] as the editor
-// keeps it. Only the first `limit` columns and rows are ever set; the rest
-// reads as clear, which the crop relies on when it looks one past the end.
+// A drawing on a square grid, indexed [column][row] as the editor keeps it:
+// 0 no square, 1 a square, 1 + p a square covered by piece p already in
+// place (2..13). Only the first `limit` columns and rows are ever set; the
+// rest reads as clear, which the crop relies on when it looks one past the
+// end.
 struct EditGrid {
     static constexpr int Size = 31;
     uint8_t Cells[Size][Size] = {};
@@ -95,8 +98,9 @@ struct EditGrid {
 
 // Writes the bounding box of the set squares into the grid as the new board:
 // clear squares inside the box become blocked, an empty drawing gives a 1 x 1
-// board whose only square is blocked. `limit` is the drawing's side (22 for the
-// editor, 29 for board files), at most 29.
+// board whose only square is blocked. The pieces in place go to
+// PiecesInPlace; their squares are free squares of the grid. `limit` is the
+// drawing's side (22 for the editor, 29 for board files), at most 29.
 void CropDrawing(const EditGrid& drawing, int limit);
 
 // The rectangle CropDrawing keeps of a drawing, in the drawing's columns and
@@ -126,6 +130,14 @@ public:
 // The view in use, or nullptr. Not owned.
 void SetEngineView(EngineView* view);
 EngineView* GetEngineView();
+
+// The pieces already in place on the board in the grid, as a board file or
+// the editor sets them: the piece on each cell (1..12), 0 where none stands.
+// Their squares are free squares of the grid like any other (the grid holds
+// -1 and 0 between searches); a search of the completions (completions.h)
+// keeps them covered. Every load of a board sets it, to none for a
+// catalogue board.
+extern int8_t PiecesInPlace[GridCells];
 
 // Number of free (0) cells in the grid.
 int CountFreeSquares();

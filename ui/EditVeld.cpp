@@ -298,7 +298,7 @@ TfrmEdit::TfrmEdit() : QDialog(nullptr) {
     };
     key(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { cmdOpenClick(cmdOpen); });
     key(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { cmdSaveClick(cmdSave); });
-    key(QKeySequence(Qt::Key_Delete), [this] { cmdClearClick(cmdClear); });
+    key(QKeySequence(Qt::Key_Delete), [this] { DeleteKey(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { UndoStack->undo(); });
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [this] { UndoStack->redo(); });
     key(QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { UndoStack->redo(); });
@@ -386,7 +386,8 @@ void TfrmEdit::FormShow(QObject*) {
     for (int r = 0; r < BoardHeight && rowOffset + r < EditSide; ++r)
         for (int c = 0; c < BoardWidth && colOffset + c < EditSide; ++c)
             if (BoardCells[Cell(r, c)] >= 0) {
-                EditCells.Cells[colOffset + c][rowOffset + r] = 1;
+                const int8_t piece = PiecesInPlace[Cell(r, c)];
+                EditCells.Cells[colOffset + c][rowOffset + r] = static_cast<uint8_t>(piece > 0 ? 1 + piece : 1);
                 ++EditCount;
             }
     UpdateCounter();
@@ -400,15 +401,19 @@ void TfrmEdit::FormShow(QObject*) {
 void TfrmEdit::DrgEditVeldClick(QObject*) {
     const int col = DrgEditVeld->Col(), row = DrgEditVeld->Row();
     const uint8_t before = EditCells.Cells[col][row];
-    strokeState_ = before ? 0 : 1;
     ++stroke_;
+    // A piece in place is taken off whole (Delete), never a square of it at
+    // a time: a click on it draws nothing, nor does a drag from it.
+    strokeIdle_ = IsPieceSquare(before);
+    if (strokeIdle_) return;
+    strokeState_ = before ? 0 : 1;
     UndoStack->push(new TDrawingStep(*this, "Draw", stroke_, {{col, row, before, strokeState_}}));
 }
 
 void TfrmEdit::DrgEditVeldDragOver(QObject*) {
     const int col = DrgEditVeld->Col(), row = DrgEditVeld->Row();
     const uint8_t before = EditCells.Cells[col][row];
-    if (before == strokeState_) return;
+    if (strokeIdle_ || IsPieceSquare(before) || before == strokeState_) return;
     UndoStack->push(new TDrawingStep(*this, "Draw", stroke_, {{col, row, before, strokeState_}}));
 }
 
@@ -417,8 +422,8 @@ void TfrmEdit::ApplyChanges(const std::vector<SquareChange>& changes, bool forwa
     const auto apply = [this](const SquareChange& change, uint8_t value) {
         uint8_t& square = EditCells.Cells[change.col][change.row];
         if (square == value) return;
+        EditCount += (value != 0) - (square != 0);
         square = value;
-        EditCount += value ? 1 : -1;
         // Through the grid, background first: hatch drawn straight over a
         // square that was white would leave it looking set.
         DrgEditVeld->InvalidateCell(change.col, change.row);
@@ -441,6 +446,20 @@ void TfrmEdit::ChangeDrawing(const EditGrid& target, const QString& text) {
 }
 
 void TfrmEdit::cmdClearClick(QObject*) { ChangeDrawing(EditGrid{}, "Clear"); }
+
+void TfrmEdit::DeleteKey() {
+    const uint8_t value = EditCells.Cells[DrgEditVeld->Col()][DrgEditVeld->Row()];
+    if (!IsPieceSquare(value)) {
+        cmdClearClick(cmdClear);
+        return;
+    }
+    // Each piece is in place at most once: every square of its value is it.
+    EditGrid without = EditCells;
+    for (auto& column : without.Cells)
+        for (uint8_t& square : column)
+            if (square == value) square = 1;
+    ChangeDrawing(without, "Remove piece");
+}
 
 bool TfrmEdit::OpenBoardFile(const QString& path) {
     EditGrid file;
@@ -504,8 +523,10 @@ void TfrmEdit::cmdSaveClick(QObject*) {
 
 void TfrmEdit::DrgEditVeldDrawCell(QObject*, int ACol, int ARow, QRect Rect, TGridDrawState) {
     TCanvas& canvas = DrgEditVeld->Canvas();
-    canvas.BrushColor = White;
-    canvas.BrushStyle = EditCells.Cells[ACol][ARow] ? TBrushStyle::Solid : TBrushStyle::DiagCross;
+    const uint8_t value = EditCells.Cells[ACol][ARow];
+    // A piece in place in its colour, as the main window shows it.
+    canvas.BrushColor = IsPieceSquare(value) ? PieceColours[value - 1] : White;
+    canvas.BrushStyle = value ? TBrushStyle::Solid : TBrushStyle::DiagCross;
     canvas.FillRect(Rect.left(), Rect.top(), Rect.left() + Rect.width(), Rect.top() + Rect.height());
 }
 

@@ -111,12 +111,14 @@ public:
     // window opens: squares that are free or hold a piece are set.
     void FormShow(QObject* Sender);
     // Toggles the grid's current square and updates the count: the first
-    // step of a drag, undone as one with the rest of it.
+    // step of a drag, undone as one with the rest of it. A square of a piece
+    // in place is left as it is.
     void DrgEditVeldClick(QObject* Sender);
     // Gives the square a drag reached the state the drag's first square got.
     void DrgEditVeldDragOver(QObject* Sender);
-    // Paints one square: plain white when set, white diagonal-cross hatch over
-    // the grid's background when clear.
+    // Paints one square: plain white when set, in its piece's colour when a
+    // piece in place covers it, white diagonal-cross hatch over the grid's
+    // background when clear.
     void DrgEditVeldDrawCell(QObject* Sender, int ACol, int ARow, QRect Rect, TGridDrawState State);
     // Shows EditCount in lblCount.
     void UpdateCounter();
@@ -134,6 +136,9 @@ public:
     void cmdSaveClick(QObject* Sender);
     // Empties the grid, as one step.
     void cmdClearClick(QObject* Sender);
+    // Delete: on a square of a piece in place, takes that piece off (its
+    // squares stay free squares of the board), as one step; elsewhere Clear.
+    void DeleteKey();
 
     // What Open and Save do with the file chosen; false after a message.
     bool OpenBoardFile(const QString& path);
@@ -161,6 +166,7 @@ private:
     // Each press starts a stroke; the squares a drag adds join its step.
     int stroke_ = 0;
     uint8_t strokeState_ = 0;
+    bool strokeIdle_ = false;  // the stroke began on a piece in place: it draws nothing
 };
 
 extern TfrmEdit* frmEdit;
@@ -168,8 +174,12 @@ extern TfrmEdit* frmEdit;
 // The grid's side in squares, and so the largest board the editor writes.
 constexpr int EditSide = 22;
 
+// Whether a square of the drawing holds a piece in place (1 + its number).
+constexpr bool IsPieceSquare(uint8_t value) { return value >= 2 && value <= PieceCount + 1; }
+
 // The drawing, EditCells.Cells[column][row]; only columns and rows below
-// EditSide are ever set.
+// EditSide are ever set: 0 no square, 1 a square, 1 + p a square of piece p
+// in place.
 extern EditGrid EditCells;
 // The number of set squares in EditCells.
 extern int32_t EditCount;

@@ -17,6 +17,7 @@
 
 #include "EditVeld.h"
 #include "browser.h"
+#include "completions.h"
 #include "glyphs.h"
 #include "helptext.h"
 #include "hoera.h"
@@ -108,7 +109,7 @@ QToolButton* PictureButton(QWidget* parent, const QString& caption, GlyphDrawing
 class TWindowHost : public SolveHost {
 public:
     // Read off the board before the search puts pieces on it.
-    TWindowHost() : noTiling_(NoTilingReason()) {}
+    TWindowHost() : noTiling_(CountPiecesInPlace() > 0 ? CompletionNoTilingReason() : NoTilingReason()) {}
 
     void SolutionFound() override { ::SolutionFound(); }
     void PaintCell(int32_t cellIndex) override { ::PaintCell(frmQuintaro->imgVeld->Canvas(), cellIndex); }
@@ -346,7 +347,13 @@ void TfrmQuintaro::cmdStartClick(QObject*) {
         } else {
             AnalyseSymmetry();
             TWindowHost host;
-            Solve(host);
+            // With pieces in place, Start lists every completion.
+            if (CountPiecesInPlace() > 0) {
+                WindowView.SetSymmetryText(EveryCompletionListed);
+                SolveCompletions(host);
+            } else {
+                Solve(host);
+            }
         }
     } catch (const std::exception& error) {
         ShowError(QString::fromLocal8Bit(error.what()));
@@ -400,6 +407,8 @@ void TfrmQuintaro::SetSearching(bool searching) {
 
 void TfrmQuintaro::ShowBoard() {
     if (BoardWidth * BoardHeight < 400) AnalyseSymmetry();
+    const bool piecesInPlace = CountPiecesInPlace() > 0;
+    if (piecesInPlace) WindowView.SetSymmetryText(EveryCompletionListed);
     const int PW = PictureWidth();
     const int PH = PictureHeight();
 
@@ -436,7 +445,20 @@ void TfrmQuintaro::ShowBoard() {
     }
 
     SolutionCount = 0;
+    // The pieces in place stand on both pictures, in their colours, while the
+    // empty board is drawn; in the grid their squares are free.
+    if (piecesInPlace)
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0 && BoardCells[cell] == 0) {
+                BoardCells[cell] = PiecesInPlace[cell];
+                PaintCell(imgVeld->Canvas(), cell);
+            }
     ShowSolution();
+    if (piecesInPlace) {
+        imgVeld->Repaint();
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0 && BoardCells[cell] == PiecesInPlace[cell]) BoardCells[cell] = 0;
+    }
     Browser->Forget();
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -104,6 +105,42 @@ TEST(Cli, WritesTheSolutionsFileAndReadsBoardFiles) {
               "kfffid\r\nkkfddd\r\n---\r\n");
 }
 
+// A board file with pieces in place lists every completion, the whole board
+// in each block, in the same order in any number of threads; with all twelve
+// in place the one solution is the board itself; the reasons for none are
+// those of the free squares.
+TEST(Cli, PiecesInPlaceListEveryCompletion) {
+    const std::string t = Dir() + "/t.txt", full = Dir() + "/full.txt", cut = Dir() + "/cut.txt";
+    Write(t, "bbb...\n.b....\n.b....\n......\n......\n......\n......\n......\n......\n......\n");
+    const std::string one = Dir() + "/t1.txt", two = Dir() + "/t2.txt";
+    const Outcome r = Solve("--jobs 1 --out '" + one + "' --board-file '" + t + "'");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("(6 x 10, 55 free squares, 1 piece in place)"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Symmetry:   Pieces in place: every completion listed\n"), std::string::npos) << r.out;
+    // the T in a corner: one in four of the 9356 tilings of 6 x 10 that hold
+    // a T there, however it is turned
+    EXPECT_NE(r.out.find("Solutions:  501\n"), std::string::npos) << r.out;
+    EXPECT_EQ(Solve("--jobs 2 --quiet --out '" + two + "' --board-file '" + t + "'").out, "501\n");
+    EXPECT_TRUE(Read(one) == Read(two)) << "the solutions files differ";
+    EXPECT_EQ(CountBlocks(Read(one), 6, 10), 501);
+    EXPECT_EQ(Read(one).find("Solution 1:\r\nbbb"), 0u);
+
+    const std::string block =
+        "Solution 1:\r\nbbbccg\r\njblcgg\r\njblccg\r\njllemg\r\njleemm\r\njeehmm\r\nkhhhii\r\nkhfiid\r\n"
+        "kfffid\r\nkkfddd\r\n---\r\n";
+    Write(full, block.substr(13, block.size() - 13 - 5));
+    const Outcome whole = Solve("--out - --board-file '" + full + "'");
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_TRUE(whole.out == block) << whole.out;
+    EXPECT_NE(whole.err.find("0 free squares, 12 pieces in place"), std::string::npos) << whole.err;
+
+    Write(cut, "c.c..\nccc..\n.....\n");
+    const Outcome none = Solve("--board-file '" + cut + "'");
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_NE(none.out.find("No tiling:  a region of 1 squares at row 1, column 2 is cut off"), std::string::npos)
+        << none.out;
+}
+
 // Split over threads, the search writes the file of one thread byte for
 // byte, a limited search its beginning, and the plain steps keep their
 // count.
@@ -135,6 +172,11 @@ TEST(Cli, BadInputGetsOneLineAndStatus2) {
     const std::string bad = Dir() + "/bad.txt", big = Dir() + "/big.txt";
     Write(bad, "...\n.o.\n");
     Write(big, std::string(30, '.') + "\n");
+    const std::string notItsPiece = Dir() + "/not-its-piece.txt", twice = Dir() + "/twice.txt",
+                      upper = Dir() + "/upper.txt";
+    Write(notItsPiece, ".....\nbbbb.\n.b...\n");
+    Write(twice, "ccc..\nc.c..\n.....\nccc..\nc.c..\n");
+    Write(upper, "..D..\n");
     struct Case {
         std::string args, message;
     };
@@ -145,6 +187,10 @@ TEST(Cli, BadInputGetsOneLineAndStatus2) {
         {"--board-file " + Dir(), "cannot read board file"},
         {"--board-file " + bad, "line 2, column 2: unexpected character 'o'"},
         {"--board-file " + big, "board is wider than 29 columns"},
+        {"--board-file " + notItsPiece,
+         "row 2, column 1: the 5 squares of 'b' are not piece 'b' (the T) in any of its orientations"},
+        {"--board-file " + twice, "row 1, column 1: 'c' is used for two pieces, here and at row 4, column 1"},
+        {"--board-file " + upper, "line 1, column 3: unexpected character 'D' (pieces in place are the lower-case"},
         {"--out /nonexistent-folder/x.txt 1", "cannot create '/nonexistent-folder/x.txt': No such file or directory"},
         {"--out /dev/full 4", "No space left on device"},
         {"--limit 0 1", "--limit needs a whole number"},
@@ -446,6 +492,97 @@ TEST(Cli, SecondSearchOnTheSameFileIsRefused) {
     EXPECT_TRUE(Read(file) == lone);
     // Once the first has ended, the file is free again.
     EXPECT_EQ(Solve(std::string("--quiet --out '") + file + "' 1").status, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The rows of every block of a solutions file, each block's as one string.
+std::vector<std::string> BlockRows(const std::string& file) {
+    std::vector<std::string> rows;
+    size_t at = 0;
+    while ((at = file.find(":\r\n", at)) != std::string::npos) {
+        const size_t end = file.find("---\r\n", at);
+        rows.push_back(file.substr(at + 3, end - at - 3));
+        at = end;
+    }
+    return rows;
+}
+
+// --count gives the number the full search lists, --first one of its tilings
+// (to a file, or shown under the summary); both refuse what would change
+// their way of searching, and stop on a signal.
+TEST(Cli, CountAndFirst) {
+    const std::string t = Dir() + "/count-t.txt";
+    Write(t, "bbb...\n.b....\n.b....\n......\n......\n......\n......\n......\n......\n......\n");
+    // wider than tall, with the I in place
+    const std::string wide = Dir() + "/count-wide.txt";
+    Write(wide, "..........\n..........\n..........\n..........\n..........\n.....jjjjj\n");
+    struct Case {
+        std::string board;
+        const char* count;
+    };
+    const Case cases[] = {{"4", "2339"},
+                          {"--all-orientations 4", "9356"},
+                          {"'Rhomp missing corner'", "8"},
+                          {"--board-file '" + t + "'", "501"},
+                          {"--board-file '" + wide + "'", "618"},
+                          {"--all-orientations 'Sloping haert'", "3610"},
+                          {"0", "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board);
+        const Outcome count = Solve("--count " + c.board);
+        EXPECT_EQ(count.status, 0) << count.err;
+        EXPECT_EQ(count.out, std::string(c.count) + "\n");
+        EXPECT_EQ(Solve("--count --jobs 1 " + c.board).out, count.out);
+
+        const std::string all = Dir() + "/count-all.txt", one = Dir() + "/count-one.txt";
+        EXPECT_EQ(Solve("--quiet --out '" + all + "' " + c.board).out, count.out);
+        const Outcome first = Solve("--first --out '" + one + "' " + c.board);
+        EXPECT_EQ(first.status, 0) << first.err;
+        const std::vector<std::string> listed = BlockRows(Read(all)), found = BlockRows(Read(one));
+        if (listed.empty()) {
+            EXPECT_TRUE(found.empty());
+            EXPECT_NE(first.out.find("No tiling:"), std::string::npos) << first.out;
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(Read(one).rfind("Solution 1:\r\n", 0), 0u);
+        // a tiling of the board, maybe a mirror image of one listed
+        if (std::string(c.board).find("--all") != std::string::npos || c.board.find("board-file") != std::string::npos)
+            EXPECT_NE(std::find(listed.begin(), listed.end(), found[0]), listed.end());
+        const Outcome shown = Solve("--first " + c.board);
+        EXPECT_NE(shown.out.find("Solutions:  1\nTiling:     "), std::string::npos) << shown.out;
+    }
+
+    const std::pair<std::string, std::string> refused[] = {
+        {"--count --first 4", "--count and --first ask different questions: give one of them"},
+        {"--count --out x.txt 4", "--count writes no solutions file: leave out --out"},
+        {"--count --picture x.png 4", "--count draws no pictures: leave out --picture"},
+        {"--count --limit 3 4", "--count cannot be used with --limit"},
+        {"--first --limit 3 4", "--first cannot be used with --limit"},
+        {"--first --exact-steps 4", "--first takes the quickest way, not --exact-steps"},
+    };
+    for (const auto& [args, message] : refused) {
+        SCOPED_TRACE(args);
+        const Outcome r = Solve(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "quintaro-solve: " + message + "\n");
+    }
+
+    // a drawn board of 60 squares whose count takes about half a second
+    const std::string slow = Dir() + "/count-slow.txt";
+    Write(slow, "X.......\nX.......\n........\n........\n........\n........\n........\nXX......\n");
+    const Running r = Start({"--count", "--all-orientations", "--board-file", slow}, "count-interrupted");
+    ASSERT_GT(r.pid, 0);
+    ASSERT_TRUE(WaitUntilSearching(r.pid));
+    usleep(30 * 1000);
+    kill(r.pid, SIGINT);
+    EXPECT_EQ(Wait(r.pid), 128 + SIGINT);
+    const std::string out = Read(r.out);
+    EXPECT_EQ(out.find_first_not_of("0123456789"), out.size() - 1) << out;
+    EXPECT_EQ(Read(r.err), "quintaro-solve: interrupted by SIGINT\n");
 }
 
 }  // namespace

@@ -316,14 +316,17 @@ std::string RandomBoardText(Random& rnd) {
 // What the reader should make of `text`: the squares, or the line of the
 // first character that cannot be read (a stray byte, or anything but a blank
 // beyond 29 columns or 29 rows). Lines end in LF, CR LF or a lone CR; a tab
-// is a blank and "x" is "X". A text without squares is no board.
+// is a blank and "x" is "X". A text without squares is no board. A stray
+// piece letter ("b" to "m") is a square of a piece in place, which a few
+// stray bytes never make whole: the text reads, and the pieces are refused.
 struct Reading {
     std::vector<Square> squares;
-    int badLine = 0;  // 1-based; 0 when the text reads, -1 when it has no squares
+    int badLine = 0;  // 1-based; 0 when the text reads, -1 when it has no squares, -2 for a piece
 };
 
 Reading ReadByHand(const std::string& text) {
     Reading result;
+    bool pieces = false;
     std::vector<std::string> rows(1);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\r' || text[i] == '\n') {
@@ -338,14 +341,19 @@ Reading ReadByHand(const std::string& text) {
         for (int col = 0; col < static_cast<int>(s.size()); ++col) {
             const char ch = s[col];
             if (ch == ' ' || ch == '\t') continue;
-            if ((ch != '.' && ch != 'X' && ch != 'x') || col >= 29 || row >= 29) {
+            const bool letter = ch >= 'b' && ch <= 'm';
+            if ((ch != '.' && ch != 'X' && ch != 'x' && !letter) || col >= 29 || row >= 29) {
                 result.badLine = row + 1;
                 return result;
             }
-            if (ch == '.') result.squares.push_back({row, col});
+            if (ch == '.' || letter) result.squares.push_back({row, col});
+            if (letter) pieces = true;
         }
     }
-    if (result.squares.empty()) result.badLine = -1;
+    if (result.squares.empty())
+        result.badLine = -1;
+    else if (pieces)
+        result.badLine = -2;
     return result;
 }
 
@@ -364,8 +372,13 @@ TEST_F(RandomBoards, BoardFilesGiveTheirBoardOrOneErrorNamingTheBadLine) {
         ASSERT_EQ(ok, expected.badLine == 0) << error;
         if (!ok) {
             ++errors;
-            if (expected.badLine < 0) {
+            if (expected.badLine == -1) {
                 ASSERT_EQ(error, "the board has no squares");
+                continue;
+            }
+            if (expected.badLine == -2) {
+                ASSERT_EQ(error.rfind("row ", 0), 0u) << error;
+                ASSERT_NE(error.find(" not piece "), std::string::npos) << error;
                 continue;
             }
             const std::string line = "line " + std::to_string(expected.badLine);

@@ -1,0 +1,446 @@
+// The search of a board's completions; see completions.h.
+#include "completions.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+#include "notiling.h"
+
+namespace {
+
+// The piece table as it is, kept aside while a search of completions sets
+// it up its own way, and put back however the search ends.
+struct SavedPieceTable {
+    int32_t Offsets[PieceCount + 1][9][5];
+    int32_t Count[PieceCount + 1];
+    SavedPieceTable() {
+        std::memcpy(Offsets, PieceOffsets, sizeof Offsets);
+        std::copy(std::begin(OrientationCount), std::end(OrientationCount), Count);
+    }
+    ~SavedPieceTable() {
+        std::memcpy(PieceOffsets, Offsets, sizeof Offsets);
+        std::copy(std::begin(Count), std::end(Count), OrientationCount);
+    }
+    SavedPieceTable(const SavedPieceTable&) = delete;
+    SavedPieceTable& operator=(const SavedPieceTable&) = delete;
+};
+
+// For as long as it lives, the squares of the pieces in place are blocked
+// (-1) in the grid, and the pieces in place have no orientation: the board
+// the search sees is the free squares, to be covered by the other pieces.
+// Afterwards those squares are free again, and the piece table is as it was.
+class FreeSquaresOnly {
+public:
+    // `anyOne`: only one completion is wanted, any one. Piece 10 is then
+    // limited as the symmetry of the free squares allows, which keeps at
+    // least one tiling of every set that the symmetries map onto one
+    // another; otherwise it gets all eight orientations.
+    explicit FreeSquaresOnly(bool anyOne) {
+        bool inPlace[PieceCount + 1] = {};
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0 && BoardCells[cell] == 0) {
+                inPlace[PiecesInPlace[cell]] = true;
+                BoardCells[cell] = -1;
+            }
+        SetDefaultOrientationsOfPiece10();
+        OrientationCount[10] = 8;
+        if (anyOne) {
+            // Quietly: the class text shown is the board's own.
+            EngineView* view = GetEngineView();
+            SetEngineView(nullptr);
+            AnalyseSymmetry();
+            SetEngineView(view);
+        }
+        for (int p = 1; p <= PieceCount; ++p)
+            if (inPlace[p]) OrientationCount[p] = 0;
+    }
+    ~FreeSquaresOnly() {
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0 && BoardCells[cell] == -1) BoardCells[cell] = 0;
+    }
+    FreeSquaresOnly(const FreeSquaresOnly&) = delete;
+    FreeSquaresOnly& operator=(const FreeSquaresOnly&) = delete;
+
+private:
+    SavedPieceTable saved_;
+};
+
+// Passes everything on to the host it wraps, and has the pieces in place
+// stand in the grid while the host looks at a tiling.
+class WithPiecesInPlace : public SolveHost {
+public:
+    WithPiecesInPlace(SolveHost& host, bool watched) : host_(host), watched_(watched) {}
+
+    void SolutionFound() override {
+        struct Lift {
+            ~Lift() {
+                for (int32_t cell = 0; cell < GridCells; ++cell)
+                    if (PiecesInPlace[cell] > 0 && BoardCells[cell] == PiecesInPlace[cell]) BoardCells[cell] = -1;
+            }
+        } lift;
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0 && BoardCells[cell] == -1) BoardCells[cell] = PiecesInPlace[cell];
+        host_.SolutionFound();
+    }
+    void PaintCell(int32_t cellIndex) override { host_.PaintCell(cellIndex); }
+    void RepaintLive() override { host_.RepaintLive(); }
+    void ProcessMessages() override { host_.ProcessMessages(); }
+    int16_t GetCursor() override { return host_.GetCursor(); }
+    void SetCursor(int16_t cursor) override { host_.SetCursor(cursor); }
+    void SetSearching(bool searching) override { host_.SetSearching(searching); }
+    void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
+    void CloseSolutionFile() override { host_.CloseSolutionFile(); }
+    bool WatchesSolutions() const override { return watched_ || host_.WatchesSolutions(); }
+
+private:
+    SolveHost& host_;
+    bool watched_;
+};
+
+// Stops the search at the first tiling reported.
+class StopAtFirst : public WithPiecesInPlace {
+public:
+    using WithPiecesInPlace::WithPiecesInPlace;
+    void SolutionFound() override {
+        WithPiecesInPlace::SolutionFound();
+        StopRequested = true;
+    }
+};
+
+/*
+ * The first try for one completion: the plain steps on the board as it lies,
+ * each tiling reported as it is found. Most boards have a tiling among the
+ * first few thousand placements (the 6 x 10 rectangle after 2,172, the
+ * benchmark's drawn boards of 60 squares after 29 to 39,000), found so in
+ * well under a millisecond, where the search's plan first samples the
+ * board's trees for 10 to 30 ms, or finds every tiling before it reports
+ * one. On the few
+ * boards whose first tiling lies deep, the try gives up after FirstTryBudget
+ * placements (about 8 ms) and the plan searches instead.
+ *
+ * The try is a search of its own, with its own clean-up: that is kept from
+ * the host (the cursor, "Ready", the buttons and the file stay as they are)
+ * and made once, by the search that ends the whole.
+ */
+constexpr int64_t FirstTryBudget = 250000;
+
+class FirstTry : public StopAtFirst {
+public:
+    explicit FirstTry(SolveHost& host) : StopAtFirst(host, true), host_(host) {}
+    void ProcessMessages() override {
+        StopAtFirst::ProcessMessages();
+        if (!StopRequested && PlacementCount > FirstTryBudget) gaveUp_ = StopRequested = true;
+    }
+    void SetCursor(int16_t cursor) override {
+        if (!started_) host_.SetCursor(cursor);
+    }
+    void SetSearching(bool searching) override {
+        if (searching) {
+            host_.SetSearching(true);
+            started_ = true;
+        }
+    }
+    void ShowMessage(const std::string&) override {}
+    void CloseSolutionFile() override {}
+    bool GaveUp() const { return gaveUp_; }
+
+private:
+    SolveHost& host_;
+    bool started_ = false;
+    bool gaveUp_ = false;
+};
+
+// Whether the free squares can be covered at all, by what the board shows
+// before any piece is placed.
+bool FreeSquaresMayBeCovered() {
+    int left = 0;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (OrientationCount[p] > 0) ++left;
+    return CountFreeSquares() <= 5 * left && BoardTilingObstacle().empty();
+}
+
+}  // namespace
+
+const char* const EveryCompletionListed = "Pieces in place: every completion listed";
+
+int CountPiecesInPlace() {
+    bool seen[PieceCount + 1] = {};
+    for (const int8_t p : PiecesInPlace)
+        if (p > 0 && p <= PieceCount) seen[p] = true;
+    return static_cast<int>(std::count(std::begin(seen), std::end(seen), true));
+}
+
+void SolveCompletions(SolveHost& host, SearchMode mode, int jobs) {
+    const FreeSquaresOnly freeSquares(false);
+    WithPiecesInPlace overlay(host, false);
+    Solve(overlay, mode, jobs);
+}
+
+namespace {
+
+// The board in the grid, its pieces in place with it, transposed (row r,
+// column c to row c, column r) for as long as this lives when `transpose`
+// is set, and laid back afterwards. Only free and blocked squares go back:
+// pieces a stopped search left standing are taken off.
+class Transposed {
+public:
+    explicit Transposed(bool transpose) : transpose_(transpose) {
+        if (transpose_) Transpose();
+    }
+    ~Transposed() {
+        if (!transpose_) return;
+        for (int32_t& cell : BoardCells)
+            if (cell > 0) cell = 0;
+        Transpose();
+    }
+    Transposed(const Transposed&) = delete;
+    Transposed& operator=(const Transposed&) = delete;
+    bool On() const { return transpose_; }
+
+    // The grid transposed: row r, column c to row c, column r.
+    static void Transpose() {
+        int32_t cells[GridCells];
+        int8_t inPlace[GridCells];
+        std::copy(std::begin(BoardCells), std::end(BoardCells), cells);
+        std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace);
+        std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
+        std::fill(std::begin(PiecesInPlace), std::end(PiecesInPlace), 0);
+        for (int r = 0; r < BoardHeight; ++r)
+            for (int c = 0; c < BoardWidth; ++c) {
+                BoardCells[Cell(c, r)] = cells[Cell(r, c)];
+                PiecesInPlace[Cell(c, r)] = inPlace[Cell(r, c)];
+            }
+        std::swap(BoardWidth, BoardHeight);
+        LastAnchor = BoardHeight * RowStride;
+    }
+
+private:
+    bool transpose_;
+};
+
+// Shows the host each tiling of a transposed board laid back as the board
+// lies; the live picture, whose squares would be the transposed ones, is
+// left alone.
+class LaidBack : public SolveHost {
+public:
+    LaidBack(SolveHost& host, bool transposed) : host_(host), transposed_(transposed) {}
+
+    void SolutionFound() override {
+        if (!transposed_) {
+            host_.SolutionFound();
+            return;
+        }
+        struct Back {
+            int32_t cells[GridCells];
+            int8_t inPlace[GridCells];
+            int32_t width = BoardWidth, height = BoardHeight, last = LastAnchor;
+            Back() {
+                std::copy(std::begin(BoardCells), std::end(BoardCells), cells);
+                std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace);
+                Transposed::Transpose();
+            }
+            ~Back() {
+                std::copy(std::begin(cells), std::end(cells), BoardCells);
+                std::copy(std::begin(inPlace), std::end(inPlace), PiecesInPlace);
+                BoardWidth = width, BoardHeight = height, LastAnchor = last;
+            }
+        } back;
+        host_.SolutionFound();
+    }
+    void PaintCell(int32_t cellIndex) override {
+        if (!transposed_) host_.PaintCell(cellIndex);
+    }
+    void RepaintLive() override {
+        if (!transposed_) host_.RepaintLive();
+    }
+    void ProcessMessages() override { host_.ProcessMessages(); }
+    int16_t GetCursor() override { return host_.GetCursor(); }
+    void SetCursor(int16_t cursor) override { host_.SetCursor(cursor); }
+    void SetSearching(bool searching) override { host_.SetSearching(searching); }
+    void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
+    void CloseSolutionFile() override { host_.CloseSolutionFile(); }
+    bool WatchesSolutions() const override { return host_.WatchesSolutions(); }
+
+private:
+    SolveHost& host_;
+    bool transposed_;
+};
+
+}  // namespace
+
+void SolveFirstCompletion(SolveHost& host, int jobs) {
+    const int16_t savedCursor = host.GetCursor();
+    // The clean-up the try keeps from the host, made once for the whole.
+    auto cleanUp = [&] {
+        host.SetCursor(savedCursor);
+        host.ShowMessage("Ready");
+        host.SetSearching(false);
+        host.CloseSolutionFile();
+    };
+    int64_t tried = 0;
+    {
+        // A board wider than tall is tried along its short side, as the
+        // plan searches it: the 10 x 6 rectangle then has its first tiling
+        // after 2,172 placements instead of 166,000.
+        const Transposed laid(BoardWidth > BoardHeight);
+        const FreeSquaresOnly freeSquares(true);
+        if (FreeSquaresMayBeCovered()) {
+            LaidBack back(host, laid.On());
+            FirstTry first(back);
+            try {
+                Solve(first, SearchMode::ExactSteps, 1);
+            } catch (...) {
+                cleanUp();
+                throw;
+            }
+            if (!first.GaveUp()) {
+                cleanUp();
+                return;
+            }
+            tried = PlacementCount;
+            // the pieces the try left standing where it gave up
+            for (int32_t& cell : BoardCells)
+                if (cell > 0) cell = 0;
+        }
+    }
+    const FreeSquaresOnly freeSquares(true);
+    // The plan, in every thread it may use; it reports the first tiling
+    // once its place in the order is settled. Its clean-up puts back the
+    // cursor of before the try.
+    class ThenPlan : public StopAtFirst {
+    public:
+        ThenPlan(SolveHost& host, int16_t cursor) : StopAtFirst(host, false), cursor_(cursor) {}
+        int16_t GetCursor() override { return cursor_; }
+
+    private:
+        int16_t cursor_;
+    } overlay(host, savedCursor);
+    Solve(overlay, SearchMode::Pruned, jobs);
+    PlacementCount += tried;
+}
+
+std::string CompletionObstacle() {
+    if (CountPiecesInPlace() == 0) return BoardTilingObstacle();
+    const FreeSquaresOnly freeSquares(false);
+    int left = 0;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (OrientationCount[p] > 0) ++left;
+    const int free = CountFreeSquares();
+    const std::string leave = "the pieces in place leave " + std::to_string(free) + " squares";
+    if (free > 5 * left)
+        return leave + ", more than the " + std::to_string(left) + " pieces left cover (" + std::to_string(5 * left) +
+               ")";
+    if (free % 5 != 0) return leave + ", not a multiple of five";
+    return BoardTilingObstacle();
+}
+
+std::string CompletionNoTilingReason() {
+    std::string obstacle = CompletionObstacle();
+    return obstacle.empty() ? SearchFoundNoTiling : obstacle;
+}
+
+PartialTiling PartialTiling::FromGrid() {
+    PartialTiling board;
+    board.Width = BoardWidth;
+    board.Height = BoardHeight;
+    for (int32_t cell = 0; cell < GridCells; ++cell)
+        board.Cells[cell] = BoardCells[cell] < 0 ? -1 : PiecesInPlace[cell] > 0 ? PiecesInPlace[cell] : 0;
+    return board;
+}
+
+namespace {
+
+// Lays a board with pieces in place into the engine's variables for as long
+// as it lives, and puts back what they held.
+class Borrowed {
+public:
+    explicit Borrowed(const PartialTiling& board)
+        : width_(BoardWidth),
+          height_(BoardHeight),
+          last_(LastAnchor),
+          count_(SolutionCount),
+          stop_(StopRequested),
+          placements_(PlacementCount) {
+        std::copy(std::begin(BoardCells), std::end(BoardCells), cells_);
+        std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace_);
+        SolutionCount = 0;
+        BoardWidth = std::clamp(board.Width, 0, MaxBoardSide);
+        BoardHeight = std::clamp(board.Height, 0, MaxBoardSide);
+        for (int32_t cell = 0; cell < GridCells; ++cell) {
+            const int32_t r = (cell - 1) / RowStride, c = (cell - 1) % RowStride;
+            const bool square = cell > 0 && r < BoardHeight && c < BoardWidth && board.Cells[cell] >= 0;
+            const int32_t piece = square ? board.Cells[cell] : 0;
+            BoardCells[cell] = square ? 0 : -1;
+            PiecesInPlace[cell] = static_cast<int8_t>(piece >= 1 && piece <= PieceCount ? piece : 0);
+        }
+    }
+    ~Borrowed() {
+        std::copy(std::begin(cells_), std::end(cells_), BoardCells);
+        std::copy(std::begin(inPlace_), std::end(inPlace_), PiecesInPlace);
+        BoardWidth = width_, BoardHeight = height_, LastAnchor = last_;
+        SolutionCount = count_, StopRequested = stop_, PlacementCount = placements_;
+    }
+    Borrowed(const Borrowed&) = delete;
+    Borrowed& operator=(const Borrowed&) = delete;
+
+private:
+    int32_t cells_[GridCells];
+    int8_t inPlace_[GridCells];
+    int32_t width_, height_, last_, count_;
+    bool stop_;
+    int64_t placements_;
+    SavedPieceTable pieces_;
+};
+
+// A host for the questions: counts, keeps the first tiling if asked to, and
+// stops when told to from another thread.
+class QuestionHost : public SolveHost {
+public:
+    explicit QuestionHost(const std::atomic<bool>& cancel, PartialTiling* keep = nullptr)
+        : cancel_(cancel), keep_(keep) {}
+    void SolutionFound() override {
+        ++SolutionCount;
+        if (keep_ && SolutionCount == 1)
+            keep_->Cells[0] = -1, std::copy_n(BoardCells + 1, GridCells - 1, keep_->Cells + 1);
+        ProcessMessages();
+    }
+    void ProcessMessages() override {
+        if (cancel_.load(std::memory_order_relaxed)) cancelled_ = StopRequested = true;
+    }
+    bool WatchesSolutions() const override { return false; }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    const std::atomic<bool>& cancel_;
+    PartialTiling* keep_;
+    bool cancelled_ = false;
+};
+
+}  // namespace
+
+CompletionCount CountCompletions(const PartialTiling& board, const std::atomic<bool>& cancel, int jobs) {
+    const Borrowed borrowed(board);
+    QuestionHost host(cancel);
+    host.ProcessMessages();
+    CompletionCount result;
+    if (!host.Cancelled()) SolveCompletions(host, SearchMode::Pruned, jobs);
+    result.Count = SolutionCount;
+    result.Cancelled = host.Cancelled();
+    return result;
+}
+
+FoundCompletion FindCompletion(const PartialTiling& board, const std::atomic<bool>& cancel, int jobs) {
+    FoundCompletion result;
+    const Borrowed borrowed(board);
+    QuestionHost host(cancel, &result.Tiling);
+    host.ProcessMessages();
+    if (!host.Cancelled()) SolveFirstCompletion(host, jobs);
+    result.Found = SolutionCount > 0;
+    result.Cancelled = !result.Found && host.Cancelled();
+    if (result.Found) {
+        result.Tiling.Width = BoardWidth;
+        result.Tiling.Height = BoardHeight;
+    }
+    return result;
+}
