@@ -499,12 +499,10 @@ int main(int argc, char** argv) {
     }
     const char* squares = freeSquares == 1 ? "square" : "squares";
     if (piecesInPlace > 0)
-        std::fprintf(summary, "Board:      %s (%d x %d, %d free %s, %d %s in place)
-", boardName.c_str(), BoardWidth,
+        std::fprintf(summary, "Board:      %s (%d x %d, %d free %s, %d %s in place)\n", boardName.c_str(), BoardWidth,
                      BoardHeight, freeSquares, squares, piecesInPlace, piecesInPlace == 1 ? "piece" : "pieces");
     else
-        std::fprintf(summary, "Board:      %s (%d x %d, %d free %s)
-", boardName.c_str(), BoardWidth, BoardHeight,
+        std::fprintf(summary, "Board:      %s (%d x %d, %d free %s)\n", boardName.c_str(), BoardWidth, BoardHeight,
                      freeSquares, squares);
     std::fprintf(summary, "Symmetry:   %s\n",
                  piecesInPlace > 0   ? EveryCompletionListed
