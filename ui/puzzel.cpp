@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include "glyphs.h"
 #include "hoera.h"
 #include "notiling.h"
+#include "play.h"
 #include "solver.h"
 #include "stukjes.h"
 
@@ -242,6 +244,11 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     setTabOrder(cmdEditVeld, cmdStop);
     setTabOrder(cmdStop, cmdStart);
     setTabOrder(cmdStart, chbSaveIt);
+    cmdPlay = new QPushButton("Solve it &yourself...", this);
+    cmdPlay->adjustSize();
+    cmdPlay->move(32, 441 - cmdPlay->height() - 8);
+    setTabOrder(chbSaveIt, cmdPlay);
+    connect(cmdPlay, &QPushButton::clicked, this, [this] { OpenPlayWindow(cmbPuzzels->currentText()); });
 
     connect(cmbPuzzels, &QComboBox::activated, this, [this] { cmbPuzzelsChange(cmbPuzzels); });
     connect(cmbPuzzels->lineEdit(), &QLineEdit::textEdited, this, [this] { cmbPuzzelsChange(cmbPuzzels); });
@@ -284,6 +291,7 @@ int TfrmQuintaro::SelectedEntry() const {
 }
 
 void TfrmQuintaro::cmbPuzzelsChange(QObject*) {
+    const EngineHold hold;
     const int e = SelectedEntry();
     if (e < 1) {
         ShowMessage("No puzzel selected");
@@ -310,6 +318,8 @@ void TfrmQuintaro::OpenSolutionFile(int entry) {
 }
 
 void TfrmQuintaro::cmdStartClick(QObject*) {
+    // One search at a time in the program: the play window's waits.
+    const EngineHold hold;
     const int e = SelectedEntry();
     if (e < 1) {
         ShowMessage("No puzzel selected");
@@ -345,6 +355,7 @@ void TfrmQuintaro::cmdStartClick(QObject*) {
 void TfrmQuintaro::cmdStopClick(QObject*) { StopRequested = true; }
 
 void TfrmQuintaro::cmdEditVeldClick(QObject*) {
+    const EngineHold hold;
     if (frmEdit) ShowModal(*frmEdit);
     ShowBoard();
 }
@@ -360,6 +371,8 @@ void TfrmQuintaro::SetSearching(bool searching) {
     // A board picked during a search would be searched with the old board's
     // stacks; the list waits until the search is over.
     cmbPuzzels->setEnabled(!searching);
+    // The grid holds the search's pieces until then.
+    cmdPlay->setEnabled(!searching);
     searching_ = searching;
 }
 
@@ -385,6 +398,7 @@ void TfrmQuintaro::ShowBoard() {
     int WW = imgCopy->x() + PW + PictureGap;
     if (WW < MinWindowWidth) WW = MinWindowWidth;
     SetOuterSize(*this, WW, height);
+    cmdPlay->move(imgVeld->x(), height - cmdPlay->height() - 8);
     lblAuthor->move(WW - lblAuthor->width() - 20, 3);
     repaint();
 
