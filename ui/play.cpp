@@ -1,6 +1,12 @@
 #include "play.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -9,6 +15,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,6 +23,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "boardfile.h"
 #include "glyphs.h"
 #include "platform.h"
 #include "solutionpicture.h"
@@ -191,6 +199,15 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override { w_.keyPressEvent(event); }
+    // The picture's menu, as on the main window's solution picture; with a
+    // piece held, the right button mirrors it instead.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (w_.held_.Piece) return;
+        QMenu menu(this);
+        menu.addAction("Copy picture", &w_, &TPlayWindow::CopyPicture);
+        menu.addAction("Save picture...", &w_, &TPlayWindow::SavePicture);
+        menu.exec(event->globalPos());
+    }
 
 private:
     void FollowPointer(QPointF pixel);
@@ -351,7 +368,9 @@ TPlayWindow::TPlayWindow() : QWidget(nullptr) {
     auto* clear = new QPushButton("&Clear", this);
     hint_ = new QPushButton("&Hint", this);
     finish_ = new QPushButton("Fi&nish", this);
-    for (QPushButton* b : {undo_, redo_, clear, hint_, finish_}) {
+    auto* open = new QPushButton("&Open...", this);
+    auto* save = new QPushButton("&Save...", this);
+    for (QPushButton* b : {undo_, redo_, clear, hint_, finish_, open, save}) {
         b->setFocusPolicy(Qt::TabFocus);
         buttons->addWidget(b);
     }
@@ -375,12 +394,16 @@ TPlayWindow::TPlayWindow() : QWidget(nullptr) {
     connect(clear, &QPushButton::clicked, this, &TPlayWindow::Clear);
     connect(hint_, &QPushButton::clicked, this, &TPlayWindow::Hint);
     connect(finish_, &QPushButton::clicked, this, &TPlayWindow::Finish);
+    connect(open, &QPushButton::clicked, this, &TPlayWindow::OpenGame);
+    connect(save, &QPushButton::clicked, this, &TPlayWindow::SaveGame);
     auto key = [this](QKeySequence keys, void (TPlayWindow::*action)()) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
     };
     key(QKeySequence(Qt::CTRL | Qt::Key_Z), &TPlayWindow::Undo);
     key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TPlayWindow::Redo);
     key(QKeySequence(Qt::CTRL | Qt::Key_Y), &TPlayWindow::Redo);
+    key(QKeySequence(Qt::CTRL | Qt::Key_O), &TPlayWindow::OpenGame);
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), &TPlayWindow::SaveGame);
 
     blink_ = new QTimer(this);
     blink_->setSingleShot(true);
@@ -418,6 +441,7 @@ QString TPlayWindow::StatusText() const { return statusLine_->text(); }
 void TPlayWindow::StartGame(const PartialTiling& board, const QString& name) {
     StopJob();
     board_ = board;
+    name_ = name;
     pieces_ = {};
     held_ = {};
     highlighted_ = 0;
@@ -617,6 +641,110 @@ void TPlayWindow::keyPressEvent(QKeyEvent* event) {
     }
     table_->update();
     event->accept();
+}
+
+void TPlayWindow::CopyPicture() {
+    const PartialTiling position = Position();
+    QGuiApplication::clipboard()->setImage(SolutionImage({position.Width, position.Height, position.Cells}));
+}
+
+void TPlayWindow::SavePicture() {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters({"PNG picture (*.png)", "SVG picture (*.svg)"});
+    dialog.setDefaultSuffix("png");
+    dialog.selectFile(name_.isEmpty() ? QString("game.png") : name_ + " game.png");
+    if (ShowModal(dialog) != QDialog::Accepted) return;
+    const QString name = dialog.selectedFiles().value(0);
+    const PartialTiling position = Position();
+    QString error;
+    if (!::SavePicture(name, {position.Width, position.Height, position.Cells}, error))
+        ShowError(QString("Cannot save \"%1\": %2").arg(name, error));
+}
+
+namespace {
+
+QString AskFile(QWidget* parent, bool save, const QString& name) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters({"Board files (*.quintaro)", "All files (*)"});
+    dialog.setDefaultSuffix("quintaro");
+    if (!name.isEmpty()) dialog.selectFile(name);
+    if (ShowModal(dialog) != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
+bool TPlayWindow::SavePosition(const QString& path, QString& error) const {
+    // The board file's drawing: 1 a square, 1 + p a square of piece p.
+    const PartialTiling position = Position();
+    EditGrid drawing;
+    for (int r = 0; r < position.Height; ++r)
+        for (int c = 0; c < position.Width; ++c) {
+            const int32_t v = At(position, r, c);
+            drawing.Cells[c][r] = static_cast<uint8_t>(v < 0 ? 0 : 1 + v);
+        }
+    const std::string text = BoardText(drawing, MaxBoardSide);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool TPlayWindow::OpenPosition(const QString& path, QString& error) {
+    EditGrid drawing;
+    std::string reason;
+    if (!ReadBoardFile(QFile::encodeName(path).toStdString(), drawing, reason)) {
+        error = QString::fromLocal8Bit(reason.c_str());
+        return false;
+    }
+    const CropBox box = FindCropBox(drawing, MaxBoardSide);
+    PartialTiling board;
+    std::fill(std::begin(board.Cells), std::end(board.Cells), -1);
+    board.Width = box.Width;
+    board.Height = box.Height;
+    for (int r = 0; r < box.Height; ++r)
+        for (int c = 0; c < box.Width; ++c) {
+            const int v = drawing.Cells[box.Left + c][box.Top + r];
+            At(board, r, c) = v == 0 ? -1 : v - 1;
+        }
+    // Every piece of the file is the player's, to move or take back.
+    PlayPosition pieces{};
+    for (int p = 1; p <= PieceCount; ++p) {
+        pieces[p] = PlaceIn(board, p);
+        pieces[p].Stamp = p;
+    }
+    for (int32_t& cell : board.Cells)
+        if (cell > 0) cell = 0;
+    StartGame(board, QFileInfo(path).completeBaseName());
+    stamp_ = PieceCount;
+    history_.assign(1, pieces);
+    ShowPosition(pieces);
+    return true;
+}
+
+void TPlayWindow::SaveGame() {
+    if (held_.Piece) ReturnHeld(false);
+    const QString path = AskFile(this, true, name_.isEmpty() ? QString("game.quintaro") : name_ + " game.quintaro");
+    if (path.isEmpty()) return;
+    QString error;
+    if (!SavePosition(path, error)) ShowError(QString("Cannot save \"%1\": %2").arg(path, error));
+}
+
+void TPlayWindow::OpenGame() {
+    if (held_.Piece) ReturnHeld(false);
+    const QString path = AskFile(this, false, {});
+    if (path.isEmpty()) return;
+    QString error;
+    if (!OpenPosition(path, error)) ShowError(error);
 }
 
 void TPlayWindow::closeEvent(QCloseEvent* event) {

@@ -55,6 +55,18 @@ public:
     void Clear();
     void Hint();
     void Finish();
+    // The picture of the board as it stands, as the main window's menu
+    // copies and saves a solution.
+    void CopyPicture();
+    void SavePicture();
+    // The position as a board file with its pieces in place, which
+    // quintaro-solve solves and Open opens again with every piece the
+    // player's. On failure false, with the reason in `error`.
+    bool SavePosition(const QString& path, QString& error) const;
+    bool OpenPosition(const QString& path, QString& error);
+    // The same, asking for the file.
+    void SaveGame();
+    void OpenGame();
 
     // The board with the player's pieces laid (the piece held is not).
     PartialTiling Position() const;
@@ -123,6 +135,7 @@ private:
     void ApplyCompletion(const PartialTiling& tiling, bool onePiece);
 
     PartialTiling board_;  // the board and its fixed pieces
+    QString name_;
     PlayPosition pieces_{};
     std::vector<PlayPosition> history_;
     size_t historyAt_ = 0;

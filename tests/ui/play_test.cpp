@@ -1,7 +1,8 @@
 // The window "Solve it yourself", driven by real mouse and key events on its
 // table: laying pieces by mouse and by keyboard, refusals, undo and redo, the
 // count in the background against the full list of tilings, Hint and Finish.
-#include <QSignalSpy>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
@@ -306,6 +307,58 @@ private slots:
         laid = 0;
         for (int p = 1; p <= PieceCount; ++p) laid += window_->Pieces()[p].On;
         QCOMPARE(laid, 1);
+    }
+
+    // A position saved as a board file with its pieces in place, and opened
+    // again with every piece the player's; a file that is no board refused.
+    void savesAndOpensAPosition() {
+        QTest::keyClick(window_->Table(), Qt::Key_I);
+        QTest::keyClick(window_->Table(), Qt::Key_Return);
+        QTest::keyClick(window_->Table(), Qt::Key_P);
+        QTest::keyClick(window_->Table(), Qt::Key_Right);
+        QTest::keyClick(window_->Table(), Qt::Key_Return);
+        QVERIFY(WaitForCount(*window_));
+        const int64_t count = window_->ShownCount();
+        const QString path = QDir::temp().filePath("play_test position.quintaro");
+        QString error;
+        QVERIFY2(window_->SavePosition(path, error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 10);
+        QCOMPARE(lines[0], QString("jmm..."));  // the I is 'j', the P 'm'
+        QCOMPARE(lines[2], QString("jm...."));
+        QCOMPARE(lines[5], QString("......"));
+        window_->Clear();
+        QVERIFY2(window_->OpenPosition(path, error), qPrintable(error));
+        QVERIFY(window_->Pieces()[I].On && window_->Pieces()[P].On);
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), count);
+        // Taken back as any piece laid: the last one first.
+        QTest::keyClick(window_->Table(), Qt::Key_Delete);
+        QVERIFY(window_->Pieces()[I].On != window_->Pieces()[P].On);
+        QFile::remove(path);
+        QVERIFY(!window_->OpenPosition(QDir::temp().filePath("no such board.quintaro"), error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(window_->Pieces()[I].On != window_->Pieces()[P].On);
+    }
+
+    // The main window's button opens the window on the board it shows; its
+    // search holds the engine.
+    void opensFromTheMainWindow() {
+        uitest::StartWindows();
+        QVERIFY(frmQuintaro->cmdPlay->isVisible());
+        QVERIFY(frmQuintaro->cmdPlay->geometry().bottom() < frmQuintaro->height());
+        QVERIFY(!frmQuintaro->cmdPlay->geometry().intersects(frmQuintaro->imgCopy->geometry()));
+        QTest::mouseClick(frmQuintaro->cmdPlay, Qt::LeftButton);
+        QVERIFY(PlayWindow);
+        QVERIFY(PlayWindow->windowTitle().contains("Solve it yourself"));
+        QCOMPARE(PlayWindow->Position().Width, BoardWidth);
+        QCOMPARE(PlayWindow->Position().Height, BoardHeight);
+        QVERIFY(WaitForCount(*PlayWindow));
+        QVERIFY(PlayWindow->ShownCount() > 0);
+        delete PlayWindow;
+        uitest::CloseWindows();
     }
 
     // The main window holds the engine: the count waits, then runs.
