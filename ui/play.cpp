@@ -26,6 +26,7 @@
 #include "boardfile.h"
 #include "glyphs.h"
 #include "platform.h"
+#include "puzzel.h"
 #include "solutionpicture.h"
 #include "stukjes.h"
 
@@ -250,7 +251,14 @@ void TPlayTable::paintEvent(QPaintEvent*) {
         painter.strokePath(path.simplified(), pen);
     };
     if (w_.highlighted_) outlinePiece(w_.highlighted_, QColor(255, 215, 0));
-    if (w_.culprit_) outlinePiece(w_.culprit_, Qt::red);
+    // The piece that leaves no tiling: hatched and outlined, whatever its colour.
+    if (w_.culprit_) {
+        for (int r = 0; r < shown.Height; ++r)
+            for (int c = 0; c < shown.Width; ++c)
+                if (At(shown, r, c) == w_.culprit_)
+                    painter.fillRect(QRectF(Square * c + 1, Square * r + 1, Square, Square), QBrush(Qt::black, Qt::BDiagPattern));
+        outlinePiece(w_.culprit_, Qt::black);
+    }
     // The piece held: where it would go, in its colour, or red where it
     // cannot.
     if (const auto& h = w_.held_; h.Piece) {
@@ -273,10 +281,11 @@ void TPlayTable::paintEvent(QPaintEvent*) {
         const double letterHeight = std::min(18.0, slot.height() / 4);
         font.setPixelSize(std::max(8, static_cast<int>(letterHeight)));
         painter.setFont(font);
-        painter.setPen(Qt::black);
+        const bool inTray = !w_.pieces_[p].On && w_.held_.Piece != p && !w_.Fixed(p);
+        painter.setPen(inTray ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
         painter.drawText(QRectF(slot.left(), slot.bottom() - letterHeight, slot.width(), letterHeight),
                          Qt::AlignCenter, QString(QChar(PieceLetter(p))));
-        if (w_.pieces_[p].On || w_.held_.Piece == p || w_.Fixed(p)) continue;
+        if (!inTray) continue;
         const Shape& shape = Shapes8().Of[p][0];
         const double unit = std::min(slot.width() / 5.5, (slot.height() - letterHeight) / 5.5);
         const QPointF topLeft(slot.center().x() - shape.Cols * unit / 2,
@@ -383,6 +392,7 @@ TPlayWindow::TPlayWindow() : QWidget(nullptr) {
     big.setBold(true);
     big.setPointSizeF(big.pointSizeF() * 1.3);
     countLine_->setFont(big);
+    countLine_->setWordWrap(true);
     statusLine_ = new QLabel(this);
     statusLine_->setWordWrap(true);
     layout->addWidget(countLine_);
@@ -871,7 +881,7 @@ void TPlayWindow::ShowCountLine() {
         text = "Solved: every square is covered.";
     } else if (shownCount_ == 0) {
         text = "No tiling contains these pieces.";
-        if (culprit_) text += QString(" Take back the %1 (marked red) and there are tilings again.").arg(PieceLetter(culprit_));
+        if (culprit_) text += QString(" Take back the %1 (hatched) and there are tilings again.").arg(PieceLetter(culprit_));
     } else {
         text = QString("%1 %2").arg(QLocale(QLocale::English).toString(static_cast<qlonglong>(shownCount_)),
                                      shownCount_ == 1 ? "tiling" : "tilings");
@@ -947,6 +957,8 @@ void OpenPlayWindow(const QString& name) {
         PlayWindow = new TPlayWindow;
         // Closing the main window still ends the program.
         PlayWindow->setAttribute(Qt::WA_QuitOnClose, false);
+        // Beside the main window, which stays in view.
+        if (frmQuintaro) PlayWindow->move(frmQuintaro->frameGeometry().topRight() + QPoint(12, 0));
     }
     PlayWindow->StartGame(PartialTiling::FromGrid(), name);
     PlayWindow->show();
