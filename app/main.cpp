@@ -17,7 +17,7 @@ constexpr const char* Version = QUINTARO_VERSION;
 constexpr int ExitBadArguments = 2;
 
 const char* Usage =
-    "usage: quintaro [--play] [FILE]\n"
+    "usage: quintaro [FILE]\n"
     "\n"
     "Finds every tiling of a board by the twelve pentominoes.\n"
     "FILE is a board file to show at start (as saved by the board editor:\n"

@@ -617,11 +617,18 @@ void TPlayWindow::keyPressEvent(QKeyEvent* event) {
     }
     auto& h = held_;
     const bool holding = h.Piece != 0;
+    // The arrows keep the piece on the board, where the board is large enough.
+    auto move = [&](int rows, int cols) {
+        if (!holding) return;
+        const Shape& shape = Shapes8().Of[h.Piece][h.Orientation];
+        h.Row = std::clamp(h.Row + rows, 0, std::max({0, h.Row, board_.Height - shape.Rows}));
+        h.Col = std::clamp(h.Col + cols, 0, std::max({0, h.Col, board_.Width - shape.Cols}));
+    };
     switch (key) {
-        case Qt::Key_Left: if (holding) --h.Col; break;
-        case Qt::Key_Right: if (holding) ++h.Col; break;
-        case Qt::Key_Up: if (holding) --h.Row; break;
-        case Qt::Key_Down: if (holding) ++h.Row; break;
+        case Qt::Key_Left: move(0, -1); break;
+        case Qt::Key_Right: move(0, 1); break;
+        case Qt::Key_Up: move(-1, 0); break;
+        case Qt::Key_Down: move(1, 0); break;
         case Qt::Key_R: TurnHeld(1); break;
         case Qt::Key_Return:
         case Qt::Key_Enter: PlaceHeld(); break;
