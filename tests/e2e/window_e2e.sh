@@ -6,8 +6,8 @@
 # solution label and picture; then searches again without non-stop
 # processing, asks the main window to close while the solution dialog waits,
 # presses the dialog's Stop and answers "Ready"; closes the window and expects
-# exit status 0. Then starts it as "quintaro board.quintaro" and looks for
-# that board.
+# exit status 0. Then starts it as "quintaro board.quintaro", looks for
+# that board, opens "Solve it yourself" by Alt+Y and lays the I there.
 #
 # usage: window_e2e.sh CMAKE BUILD_DIR CLOSE_WINDOW
 # CLOSE_WINDOW is the helper that sends a window manager's close request.
@@ -277,7 +277,19 @@ wait_for 20 board_screen_ok ||
     "$(pixels $(at 32 116 0,0 1,1)), $(pixels $(at 194 116 0,0 1,1))"
 title=$(xdotool getwindowname "$main")
 [ "$title" = "board" ] || fail "the window's title is '$title', not 'board', for board.quintaro"
+# "Solve it yourself" by its key, Alt+Y; the letter I lays the I at the top
+# left corner: more of its purple on the window than in the tray alone.
+xdotool windowfocus --sync "$main" && xdotool key alt+y
+find_play() { play=$(windows | while read -r w; do
+  [[ "$(xdotool getwindowname "$w")" == "Solve it yourself"* ]] && echo "$w"; done | head -1) && [ -n "$play" ]; }
+wait_for 20 find_play || fail "no \"Solve it yourself\" window after Alt+Y"
+purple() { import -silent -window "$play" "$work/play.png" &&
+  convert "$work/play.png" -fill black +opaque "#800080" -fill white -opaque "#800080" -format "%[fx:int(mean*w*h)]" info:; }
+sleep 1; before=$(purple)
+xdotool windowfocus --sync "$play" && xdotool key i Return
+laid() { [ "$(purple)" -gt $((before * 3)) ]; }
+wait_for 10 laid || fail "the I was not laid in the play window ($before purple pixels before, $(purple) after)"
 close_and_wait_exit "quintaro board.quintaro"
 
 echo "window end to end: start-up picture, non-stop search, Ready, new solution," \
-  "close refused behind the solution dialog, its Stop, Ready, exit 0; board.quintaro shown, exit 0"
+  "close refused behind the solution dialog, its Stop, Ready, exit 0; board.quintaro shown, an I laid in the play window, exit 0"
