@@ -116,6 +116,14 @@ int32_t& At(PartialTiling& b, int r, int c) { return b.Cells[Cell(r, c)]; }
 int32_t At(const PartialTiling& b, int r, int c) { return b.Cells[Cell(r, c)]; }
 bool Inside(const PartialTiling& b, int r, int c) { return r >= 0 && c >= 0 && r < b.Height && c < b.Width; }
 
+// Every square of the board covered.
+bool Covered(const PartialTiling& b) {
+    for (int r = 0; r < b.Height; ++r)
+        for (int c = 0; c < b.Width; ++c)
+            if (At(b, r, c) == 0) return false;
+    return true;
+}
+
 int Jobs() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8); }
 
 // The piece `piece` as it stands in `tiling`: its place, or Off when it has
@@ -875,10 +883,7 @@ void TPlayWindow::JobDone(int generation, Job job, CompletionCount count, int cu
 }
 
 void TPlayWindow::ShowCountLine() {
-    const PartialTiling position = Position();
-    bool full = true;
-    for (int r = 0; r < position.Height; ++r)
-        for (int c = 0; c < position.Width; ++c) full = full && At(position, r, c) != 0;
+    const bool full = Covered(Position());
     QString text;
     if (waiting_) {
         text = "The count waits for the main window's search.";
@@ -910,6 +915,10 @@ void TPlayWindow::Finish() {
 
 void TPlayWindow::ApplyCompletion(const PartialTiling& tiling, bool onePiece) {
     const PartialTiling position = Position();
+    if (Covered(position)) {
+        SetStatus("Every square is covered already.");
+        return;
+    }
     if (!onePiece) {
         for (int p = 1; p <= PieceCount; ++p)
             if (!pieces_[p].On) {

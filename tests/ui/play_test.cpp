@@ -293,6 +293,9 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().startsWith("Finished"); }, 20000));
         QVERIFY(WaitForCount(*window_));
         QCOMPARE(window_->CountText(), QString("Solved: every square is covered."));
+        // Solved, Hint has nothing left to lay.
+        window_->Hint();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().contains("covered already"); }, 20000));
 
         // Count 0: both say so and lay nothing.
         window_->Clear();
