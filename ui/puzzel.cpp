@@ -245,8 +245,9 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     setTabOrder(cmdStop, cmdStart);
     setTabOrder(cmdStart, chbSaveIt);
     cmdPlay = new QPushButton("Solve it &yourself...", this);
-    cmdPlay->adjustSize();
-    cmdPlay->move(32, 441 - cmdPlay->height() - 8);
+    // In the gap of 40 pixels under the pictures, whatever the font.
+    cmdPlay->setGeometry(32, 441 - 32, cmdPlay->sizeHint().width(), 26);
+    FitFont(*cmdPlay);
     setTabOrder(chbSaveIt, cmdPlay);
     connect(cmdPlay, &QPushButton::clicked, this, [this] { OpenPlayWindow(cmbPuzzels->currentText()); });
 
@@ -398,7 +399,7 @@ void TfrmQuintaro::ShowBoard() {
     int WW = imgCopy->x() + PW + PictureGap;
     if (WW < MinWindowWidth) WW = MinWindowWidth;
     SetOuterSize(*this, WW, height);
-    cmdPlay->move(imgVeld->x(), height - cmdPlay->height() - 8);
+    cmdPlay->move(imgVeld->x(), height - PictureGap + 8);
     lblAuthor->move(WW - lblAuthor->width() - 20, 3);
     repaint();
 
