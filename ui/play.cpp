@@ -976,7 +976,13 @@ void OpenPlayWindow(const QString& name) {
         // Beside the main window, which stays in view.
         if (frmQuintaro) PlayWindow->move(frmQuintaro->frameGeometry().topRight() + QPoint(12, 0));
     }
-    PlayWindow->StartGame(PartialTiling::FromGrid(), name);
+    PartialTiling board;
+    {
+        // The window's own count borrows the grid while it runs.
+        const EngineHold hold;
+        board = PartialTiling::FromGrid();
+    }
+    PlayWindow->StartGame(board, name);
     PlayWindow->show();
     PlayWindow->raise();
     PlayWindow->activateWindow();

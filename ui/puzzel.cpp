@@ -557,6 +557,9 @@ void ShowWaitingSolution() {
 }
 
 void ShowSolutionCells(int32_t number, const int32_t* cells) {
+    // Drawn to the board's size in the grid, which the play window's count
+    // borrows while it runs.
+    const EngineHold hold;
     Waiting.waiting = false;
     ShowSolutionNumber(number);
     DrawSolutionPicture(cells);
