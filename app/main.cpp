@@ -25,6 +25,7 @@ const char* Usage =
     "list of boards under its file name without the extension.\n"
     "\n"
     "options:\n"
+    "  --play      open the window \"Solve it yourself\" on the board as well\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
@@ -64,10 +65,13 @@ int main(int argc, char* argv[]) {
 
     // Qt has taken its own options out of the arguments by now.
     QStringList files;
+    bool play = false;
     bool options = true;
     for (const QString& arg : QApplication::arguments().mid(1)) {
         if (options && arg == "--") {
             options = false;
+        } else if (options && arg == "--play") {
+            play = true;
         } else if (options && arg.startsWith('-') && arg != "-") {
             std::fprintf(stderr, "quintaro: unknown option '%s' (quintaro --help shows the usage)\n", qPrintable(arg));
             return ExitBadArguments;
@@ -80,7 +84,7 @@ int main(int argc, char* argv[]) {
         return ExitBadArguments;
     }
 
-    OpenWindows(files.value(0));
+    OpenWindows(files.value(0), play);
 
     // The session ending or the terminal closing asks the window to close,
     // and is never refused: the search stops, the file is closed complete.

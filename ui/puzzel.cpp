@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "helptext.h"
 #include "hoera.h"
 #include "notiling.h"
+#include "play.h"
 #include "solver.h"
 #include "stukjes.h"
 
@@ -246,6 +248,12 @@ TfrmQuintaro::TfrmQuintaro() : QWidget(nullptr) {
     setTabOrder(cmdEditVeld, cmdStop);
     setTabOrder(cmdStop, cmdStart);
     setTabOrder(cmdStart, chbSaveIt);
+    cmdPlay = new QPushButton("Solve it &yourself...", this);
+    // In the gap of 40 pixels under the pictures, whatever the font.
+    cmdPlay->setGeometry(32, 441 - 32, cmdPlay->sizeHint().width(), 26);
+    FitFont(*cmdPlay);
+    setTabOrder(chbSaveIt, cmdPlay);
+    connect(cmdPlay, &QPushButton::clicked, this, [this] { OpenPlayWindow(cmbPuzzels->currentText()); });
 
     connect(cmbPuzzels, &QComboBox::activated, this, [this] { cmbPuzzelsChange(cmbPuzzels); });
     connect(cmbPuzzels->lineEdit(), &QLineEdit::textEdited, this, [this] { cmbPuzzelsChange(cmbPuzzels); });
@@ -301,6 +309,7 @@ int TfrmQuintaro::SelectedEntry() const {
 }
 
 void TfrmQuintaro::cmbPuzzelsChange(QObject*) {
+    const EngineHold hold;
     const int e = SelectedEntry();
     if (e < 1) {
         ShowMessage("No puzzel selected");
@@ -329,6 +338,8 @@ void TfrmQuintaro::OpenSolutionFile(int entry) {
 }
 
 void TfrmQuintaro::cmdStartClick(QObject*) {
+    // One search at a time in the program: the play window's waits.
+    const EngineHold hold;
     const int e = SelectedEntry();
     if (e < 1) {
         ShowMessage("No puzzel selected");
@@ -378,13 +389,17 @@ std::vector<bool> BoardShape() {
 }  // namespace
 
 void TfrmQuintaro::cmdEditVeldClick(QObject*) {
+    const EngineHold hold;
     const std::vector<bool> before = BoardShape();
+    const std::vector<int8_t> piecesBefore(std::begin(PiecesInPlace), std::end(PiecesInPlace));
     const int width = BoardWidth, height = BoardHeight;
     if (frmEdit) ShowModal(*frmEdit);
     // The board the last search solved is still there: its solutions stay
     // on show, to look through, save and print. The grid is left as showing
     // the board would leave it, without a stopped search's pieces.
-    if (width == BoardWidth && height == BoardHeight && BoardShape() == before && Browser->Solutions().Count() > 0) {
+    const bool samePieces = std::equal(piecesBefore.begin(), piecesBefore.end(), std::begin(PiecesInPlace));
+    if (width == BoardWidth && height == BoardHeight && BoardShape() == before && samePieces &&
+        Browser->Solutions().Count() > 0) {
         if (BoardWidth * BoardHeight < 400) AnalyseSymmetry();
         return;
     }
@@ -402,6 +417,8 @@ void TfrmQuintaro::SetSearching(bool searching) {
     // A board picked during a search would be searched with the old board's
     // stacks; the list waits until the search is over.
     cmbPuzzels->setEnabled(!searching);
+    // The grid holds the search's pieces until then.
+    cmdPlay->setEnabled(!searching);
     searching_ = searching;
 }
 
@@ -432,6 +449,7 @@ void TfrmQuintaro::ShowBoard() {
     // count.
     if (!isVisible()) move(MainPlace);
     KeepOnScreen(*this, QSize(WW, height));
+    cmdPlay->move(imgVeld->x(), height - PictureGap + 8);
     lblAuthor->move(WW - lblAuthor->width() - 20, 3);
     repaint();
 
@@ -589,6 +607,9 @@ void ShowWaitingSolution() {
 }
 
 void ShowSolutionCells(int32_t number, const int32_t* cells) {
+    // Drawn to the board's size in the grid, which the play window's count
+    // borrows while it runs.
+    const EngineHold hold;
     Waiting.waiting = false;
     ShowSolutionNumber(number);
     DrawSolutionPicture(cells);

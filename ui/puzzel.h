@@ -13,6 +13,7 @@
 class QCheckBox;
 class QComboBox;
 class QFileDialog;
+class QPushButton;
 class QToolButton;
 class TSolutionBrowser;
 
@@ -37,6 +38,8 @@ public:
     QToolButton* cmdStart;
     // The solutions of the last search, to look at again and to share.
     TSolutionBrowser* Browser;
+    // Opens "Solve it yourself" on the board shown; below the pictures.
+    QPushButton* cmdPlay;
 
     // Checks the selection, opens the solutions file if asked, and runs the
     // search; returns when it has ended.

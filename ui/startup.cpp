@@ -7,10 +7,11 @@
 #include "boardfiles.h"
 #include "hoera.h"
 #include "platform.h"
+#include "play.h"
 #include "puzzel.h"
 #include "stukjes.h"
 
-void OpenWindows(const QString& file) {
+void OpenWindows(const QString& file, bool play) {
     // The user's boards fill the catalogue's room, keeping a place for the
     // file named on the command line.
     AddUserBoards(file.isEmpty() ? 0 : 1);
@@ -29,6 +30,7 @@ void OpenWindows(const QString& file) {
         frmQuintaro->cmbPuzzelsChange(frmQuintaro->cmbPuzzels);
     }
     frmQuintaro->show();
+    if (play) OpenPlayWindow(frmQuintaro->cmbPuzzels->currentText());
     if (fileEntry < 0 && !file.isEmpty()) {
         const QString text = OpenFailedText(file, reason);
         QTimer::singleShot(0, frmQuintaro, [text] { ShowError(text); });
@@ -36,6 +38,7 @@ void OpenWindows(const QString& file) {
 }
 
 void DeleteWindows() {
+    delete PlayWindow;
     delete frmEdit;
     delete frmHoera;
     delete frmQuintaro;

@@ -9,7 +9,8 @@
 // empty) as an entry of its own, creates the windows and shows the main one
 // with that entry picked as from the list. A file that is no board is
 // reported over the main window once events run; the program starts as usual.
-void OpenWindows(const QString& file);
+// With `play`, the window "Solve it yourself" opens on that board too.
+void OpenWindows(const QString& file, bool play = false);
 
 // Deletes the windows, in the reverse order.
 void DeleteWindows();

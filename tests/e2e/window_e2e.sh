@@ -6,8 +6,9 @@
 # solution label and picture; then searches again without non-stop
 # processing, asks the main window to close while the solution dialog waits,
 # presses the dialog's Stop and answers "Ready"; closes the window and expects
-# exit status 0. Then starts it as "quintaro board.quintaro" and looks for
-# that board. Then twice under a window manager (openbox), at scale 1 and at
+# exit status 0. Then starts it as "quintaro board.quintaro", looks for
+# that board, opens "Solve it yourself" by Alt+Y and lays the I there. Then
+# twice under a window manager (openbox), at scale 1 and at
 # QT_SCALE_FACTOR=2: every window whole on the screen, the main window and
 # the editor at their usual outer sizes (the editor at every opening), the
 # solution dialog in one place with Enter going on to the next solution even
@@ -285,6 +286,18 @@ wait_for 20 board_screen_ok ||
     "$(pixels $(at 32 116 0,0 1,1)), $(pixels $(at 194 116 0,0 1,1))"
 title=$(xdotool getwindowname "$main")
 [ "$title" = "board" ] || fail "the window's title is '$title', not 'board', for board.quintaro"
+# "Solve it yourself" by its key, Alt+Y; the letter I lays the I at the top
+# left corner: more of its purple on the window than in the tray alone.
+xdotool windowfocus --sync "$main" && xdotool key alt+y
+find_play() { play=$(windows | while read -r w; do
+  [[ "$(xdotool getwindowname "$w")" == "Solve it yourself"* ]] && echo "$w"; done | head -1) && [ -n "$play" ]; }
+wait_for 20 find_play || fail "no \"Solve it yourself\" window after Alt+Y"
+purple() { import -silent -window "$play" "$work/play.png" &&
+  convert "$work/play.png" -fill black +opaque "#800080" -fill white -opaque "#800080" -format "%[fx:int(mean*w*h)]" info:; }
+sleep 1; before=$(purple)
+xdotool windowfocus --sync "$play" && xdotool key i Return
+laid() { [ "$(purple)" -gt $((before * 3)) ]; }
+wait_for 10 laid || fail "the I was not laid in the play window ($before purple pixels before, $(purple) after)"
 close_and_wait_exit "quintaro board.quintaro"
 
 # ---------------------------------------------------------------- under a window manager
@@ -424,6 +437,11 @@ for scale in 1 2; do
 done
 
 echo "window end to end: start-up picture, non-stop search, Ready, new solution," \
-  "close refused behind the solution dialog, its Stop, Ready, exit 0; board.quintaro shown, exit 0;" \
-  "under openbox at scales 1 and 2: windows whole on the screen at their sizes, the dialog in one place" \
-  "and on Next, Ready over the main window, exit 0"
+# exit status 0. Then starts it as "quintaro board.quintaro", looks for
+# that board, opens "Solve it yourself" by Alt+Y and lays the I there. Then
+# twice under a window manager (openbox), at scale 1 and at
+# QT_SCALE_FACTOR=2: every window whole on the screen, the main window and
+# the editor at their usual outer sizes (the editor at every opening), the
+# solution dialog in one place with Enter going on to the next solution even
+# after its Stop was clicked in the search before, and "Ready" over the main
+# window.

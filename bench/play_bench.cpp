@@ -1,0 +1,82 @@
+// The play window's count after a move: for every catalogue board, a game of
+// random moves (the pieces of one tiling laid in a random order, now and then
+// one taken back), and for every move after the first the time of the count
+// of completions of the position, in the threads the window uses. Not a test:
+// run it by hand on a quiet machine, in a Release build.
+//
+// usage: play_bench [JOBS] [SEED]
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "completions.h"
+#include "stukjes.h"
+
+namespace {
+
+double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const int jobs = argc > 1 ? std::atoi(argv[1]) : 2;
+    std::mt19937 random(argc > 2 ? std::atoi(argv[2]) : 1);
+    InitPieces();
+    std::printf("%-24s %6s %10s %10s %10s %12s\n", "board", "moves", "median ms", "p95 ms", "max ms", "first ms");
+    for (int e = 1; e <= LastPuzzel; ++e) {
+        LoadPuzzel(Puzzels[e]);
+        const PartialTiling empty = PartialTiling::FromGrid();
+        const std::atomic<bool> cancel{false};
+        const auto start = std::chrono::steady_clock::now();
+        CountCompletions(empty, cancel, jobs);
+        const double first = Ms(std::chrono::steady_clock::now() - start);
+        const FoundCompletion found = FindCompletion(empty, cancel, jobs);
+        if (!found.Found) {
+            std::printf("%-24s %6s %10s %10s %10s %12.2f\n", Puzzels[e].Name.c_str(), "-", "-", "-", "-", first);
+            continue;
+        }
+        std::vector<int> order;
+        for (int p = 1; p <= PieceCount; ++p)
+            if (std::find(std::begin(found.Tiling.Cells), std::end(found.Tiling.Cells), p) != std::end(found.Tiling.Cells))
+                order.push_back(p);
+        std::shuffle(order.begin(), order.end(), random);
+        std::vector<int> laid;
+        std::vector<double> times;
+        PartialTiling position = empty;
+        auto put = [&](int piece, bool on) {
+            for (int c = 0; c < GridCells; ++c)
+                if (found.Tiling.Cells[c] == piece) position.Cells[c] = on ? piece : 0;
+        };
+        size_t next = 0;
+        while (next < order.size()) {
+            // One move in five takes a laid piece back.
+            if (!laid.empty() && random() % 5 == 0) {
+                const size_t i = random() % laid.size();
+                put(laid[i], false);
+                order.push_back(laid[i]);
+                laid.erase(laid.begin() + static_cast<long>(i));
+            } else {
+                put(order[next], true);
+                laid.push_back(order[next++]);
+            }
+            const auto t = std::chrono::steady_clock::now();
+            CountCompletions(position, cancel, jobs);
+            times.push_back(Ms(std::chrono::steady_clock::now() - t));
+        }
+        std::printf("%-24s %6zu %10.2f %10.2f %10.2f %12.2f\n", Puzzels[e].Name.c_str(), times.size(),
+                    Percentile(times, 0.5), Percentile(times, 0.95), *std::max_element(times.begin(), times.end()),
+                    first);
+    }
+    return 0;
+}

@@ -1,0 +1,390 @@
+// The window "Solve it yourself", driven by real mouse and key events on its
+// table: laying pieces by mouse and by keyboard, refusals, undo and redo, the
+// count in the background against the full list of tilings, Hint and Finish.
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <QWheelEvent>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "completions.h"
+#include "play.h"
+#include "solver.h"
+#include "stukjes.h"
+#include "uitest.h"
+
+namespace {
+
+enum Piece { T = 1, U, V, W, X, Y, Z, F, I, L, N, P };
+
+PartialTiling CatalogueBoard(const std::string& name) {
+    for (int e = 0; e <= LastPuzzel; ++e)
+        if (Puzzels[e].Name == name) {
+            LoadPuzzel(Puzzels[e]);
+            return PartialTiling::FromGrid();
+        }
+    qFatal("no board %s", name.c_str());
+}
+
+// Every tiling of the board in the grid, unreduced, each as its cells.
+class Collector : public SolveHost {
+public:
+    std::vector<std::vector<int8_t>> tilings;
+    void SolutionFound() override {
+        std::vector<int8_t> cells(BoardHeight * BoardWidth);
+        for (int r = 0; r < BoardHeight; ++r)
+            for (int c = 0; c < BoardWidth; ++c) cells[r * BoardWidth + c] = static_cast<int8_t>(BoardCells[Cell(r, c)]);
+        tilings.push_back(std::move(cells));
+    }
+    bool WatchesSolutions() const override { return false; }
+};
+
+// The tilings of the list that hold every piece of `position` where it lies.
+int64_t CountContaining(const std::vector<std::vector<int8_t>>& tilings, const PartialTiling& position) {
+    int64_t count = 0;
+    for (const auto& tiling : tilings) {
+        bool all = true;
+        for (int r = 0; r < position.Height && all; ++r)
+            for (int c = 0; c < position.Width && all; ++c) {
+                const int32_t v = position.Cells[Cell(r, c)];
+                if (v > 0 && tiling[r * position.Width + c] != v) all = false;
+            }
+        count += all;
+    }
+    return count;
+}
+
+bool WaitForCount(TPlayWindow& window) {
+    return QTest::qWaitFor([&] { return !window.Busy() && window.ShownCount() >= 0; }, 20000);
+}
+
+void Wheel(QWidget* widget, QPoint at, int delta) {
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Drags from `from` to `to` on the table with the left button.
+void Drag(QWidget* table, QPoint from, QPoint to) {
+    QTest::mousePress(table, Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(table, (from + to) / 2);
+    QTest::mouseMove(table, to);
+    QTest::mouseRelease(table, Qt::LeftButton, Qt::NoModifier, to);
+}
+
+// The keys that lay `piece` where it stands in `tiling`: its letter, turns
+// and mirror, arrows from the top left corner, Enter.
+void LayByKeys(QWidget* table, const PartialTiling& tiling, int piece) {
+    int minR = 99, minC = 99;
+    for (int r = 0; r < tiling.Height; ++r)
+        for (int c = 0; c < tiling.Width; ++c)
+            if (tiling.Cells[Cell(r, c)] == piece) minR = std::min(minR, r), minC = std::min(minC, c);
+    QTest::keyClick(table, static_cast<Qt::Key>(Qt::Key_A + (PieceLetter(piece) - 'A')));
+    // Tried in every orientation: the one whose squares match is laid.
+    for (int o = 0; o < 8; ++o) {
+        if (o == 4) QTest::keyClick(table, Qt::Key_F);
+        for (int i = 0; i < minC; ++i) QTest::keyClick(table, Qt::Key_Right);
+        for (int i = 0; i < minR; ++i) QTest::keyClick(table, Qt::Key_Down);
+        auto* window = static_cast<TPlayWindow*>(table->window());
+        bool same = true;
+        for (const QPoint& q : window->HeldSquares()) same = same && tiling.Cells[Cell(q.y(), q.x())] == piece;
+        if (same) {
+            QTest::keyClick(table, Qt::Key_Return);
+            QVERIFY2(window->Pieces()[piece].On, "refused where it fits");
+            return;
+        }
+        for (int i = 0; i < minC; ++i) QTest::keyClick(table, Qt::Key_Left);
+        for (int i = 0; i < minR; ++i) QTest::keyClick(table, Qt::Key_Up);
+        QTest::keyClick(table, Qt::Key_R);
+    }
+    QFAIL("no orientation fits");
+}
+
+}  // namespace
+
+class PlayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        uitest::QuietPlatformWarnings();
+        InitPieces();
+    }
+
+    void init() {
+        window_ = new TPlayWindow;
+        window_->StartGame(CatalogueBoard("6x10 rectangle"), "6x10 rectangle");
+        window_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window_));
+        window_->activateWindow();
+        window_->Table()->setFocus();
+    }
+    void cleanup() { delete window_; }
+
+    // The empty board's count, with grouping; the blink before "counting…".
+    void countsTheEmptyBoard() {
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), 9356);
+        QCOMPARE(window_->CountText(), QString("9,356 tilings"));
+    }
+
+    void dragsOntoTheBoardAndOff() {
+        QWidget* table = window_->Table();
+        // The I stands upright in the tray; held by its middle square.
+        Drag(table, window_->TrayCentre(I), window_->SquareCentre(2, 0));
+        QVERIFY(window_->Pieces()[I].On);
+        QCOMPARE(window_->Pieces()[I].Row, 0);
+        QCOMPARE(window_->Pieces()[I].Col, 0);
+        QVERIFY(WaitForCount(*window_));
+        QVERIFY(window_->ShownCount() > 0);
+        // Picked up again and moved one column on, then dragged off the board.
+        Drag(table, window_->SquareCentre(4, 0), window_->SquareCentre(4, 5));
+        QCOMPARE(window_->Pieces()[I].Col, 5);
+        Drag(table, window_->SquareCentre(1, 5), window_->TrayCentre(P));
+        QVERIFY(!window_->Pieces()[I].On);
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), 9356);
+    }
+
+    void turnsAndMirrorsWhileHeld() {
+        QWidget* table = window_->Table();
+        const QPoint target = window_->SquareCentre(3, 3);
+        QTest::mousePress(table, Qt::LeftButton, Qt::NoModifier, window_->TrayCentre(L));
+        QTest::mouseMove(table, target);
+        Wheel(table, target, -120);  // a quarter turn clockwise
+        QTest::mousePress(table, Qt::RightButton, Qt::NoModifier, target);  // mirrored
+        QTest::mouseRelease(table, Qt::RightButton, Qt::NoModifier, target);
+        QTest::mouseRelease(table, Qt::LeftButton, Qt::NoModifier, target);
+        QVERIFY(window_->Pieces()[L].On);
+        QCOMPARE(window_->Pieces()[L].Orientation, 1 + 4);
+        // By keyboard: R turns, F mirrors the piece held.
+        QTest::keyClick(table, Qt::Key_T);
+        QTest::keyClick(table, Qt::Key_R);
+        QTest::keyClick(table, Qt::Key_R);
+        QTest::keyClick(table, Qt::Key_F);
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(window_->Pieces()[T].On);
+        QCOMPARE(window_->Pieces()[T].Orientation, 2 + 4);
+    }
+
+    void refusesOverlapsAndSquaresOffTheBoard() {
+        QWidget* table = window_->Table();
+        // The X held by its centre at a corner reaches off the board.
+        Drag(table, window_->TrayCentre(X), window_->SquareCentre(0, 0));
+        QVERIFY(!window_->Pieces()[X].On);
+        Drag(table, window_->TrayCentre(I), window_->SquareCentre(2, 0));
+        QVERIFY(window_->Pieces()[I].On);
+        // Over the I: refused, and back to the tray.
+        Drag(table, window_->TrayCentre(X), window_->SquareCentre(1, 1));
+        QVERIFY(!window_->Pieces()[X].On);
+        // By keyboard: Enter where it does not fit leaves it held and says why.
+        QTest::keyClick(table, Qt::Key_P);
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(!window_->Pieces()[P].On);
+        QVERIFY(window_->StatusText().contains("does not fit"));
+        QTest::keyClick(table, Qt::Key_Right);
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(window_->Pieces()[P].On);
+        // A piece dragged from the board onto the I goes back to the tray.
+        Drag(table, window_->SquareCentre(0, 1), window_->SquareCentre(0, 0));
+        QVERIFY(!window_->Pieces()[P].On);
+        QVERIFY(window_->Pieces()[I].On);
+    }
+
+    void playsA3x20TilingByKeyboardOnly() {
+        QVERIFY(WaitForCount(*window_));
+        const PartialTiling board = CatalogueBoard("3x20 rectangle");
+        std::atomic<bool> cancel{false};
+        const FoundCompletion found = FindCompletion(board, cancel);
+        QVERIFY(found.Found);
+        window_->StartGame(board, "3x20 rectangle");
+        for (int piece = 1; piece <= PieceCount; ++piece) {
+            LayByKeys(window_->Table(), found.Tiling, piece);
+            if (QTest::currentTestFailed()) return;
+        }
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), 1);
+        QCOMPARE(window_->CountText(), QString("Solved: every square is covered."));
+        // Backspace takes the last one laid back.
+        QTest::keyClick(window_->Table(), Qt::Key_Backspace);
+        QVERIFY(!window_->Pieces()[P].On);
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->CountText(), QString("1 tiling"));
+    }
+
+    void undoesAndRedoes() {
+        QWidget* table = window_->Table();
+        QTest::keyClick(table, Qt::Key_I);
+        QTest::keyClick(table, Qt::Key_Return);
+        QTest::keyClick(table, Qt::Key_L);
+        QTest::keyClick(table, Qt::Key_Right);
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(window_->Pieces()[I].On && window_->Pieces()[L].On);
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(window_->Pieces()[I].On && !window_->Pieces()[L].On);
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!window_->Pieces()[I].On);
+        QTest::keyClick(table, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(window_->Pieces()[I].On && !window_->Pieces()[L].On);
+        QTest::keyClick(table, Qt::Key_Y, Qt::ControlModifier);
+        QVERIFY(window_->Pieces()[L].On);
+        QCOMPARE(window_->Pieces()[L].Col, 1);
+        window_->Clear();
+        QVERIFY(!window_->Pieces()[I].On && !window_->Pieces()[L].On);
+        window_->Undo();
+        QVERIFY(window_->Pieces()[I].On && window_->Pieces()[L].On);
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), CountCompletions(window_->Position(), std::atomic<bool>{false}).Count);
+    }
+
+    // A scripted game: the count shown after each move is the number of
+    // tilings of the full list that contain the pieces laid; one wrong move
+    // makes it 0 and is marked.
+    void countsMatchTheFullList() {
+        QVERIFY(WaitForCount(*window_));
+        const PartialTiling board = CatalogueBoard("6x10 rectangle");
+        Collector all;
+        SolveCompletions(all);
+        QCOMPARE(all.tilings.size(), size_t{9356});
+        // Solution 100's pieces, laid by keyboard in the order of the table.
+        PartialTiling tiling = board;
+        for (int r = 0; r < board.Height; ++r)
+            for (int c = 0; c < board.Width; ++c) tiling.Cells[Cell(r, c)] = all.tilings[100][r * board.Width + c];
+        for (int piece : {X, I, L, P, N, T}) {
+            LayByKeys(window_->Table(), tiling, piece);
+            if (QTest::currentTestFailed()) return;
+            QVERIFY(WaitForCount(*window_));
+            QCOMPARE(window_->ShownCount(), CountContaining(all.tilings, window_->Position()));
+        }
+        // Taken back by undo: the count of the position before.
+        window_->Undo();
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), CountContaining(all.tilings, window_->Position()));
+    }
+
+    void marksThePieceThatMakesTheCountZero() {
+        QWidget* table = window_->Table();
+        QTest::keyClick(table, Qt::Key_I);
+        QTest::keyClick(table, Qt::Key_Return);
+        // The X beside the I cuts off the square (0,1).
+        QTest::keyClick(table, Qt::Key_X);
+        QTest::keyClick(table, Qt::Key_Right);
+        QTest::keyClick(table, Qt::Key_Return);
+        QVERIFY(window_->Pieces()[X].On);
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), 0);
+        QCOMPARE(window_->Culprit(), int(X));
+        QVERIFY(window_->CountText().startsWith("No tiling contains these pieces."));
+        QVERIFY(window_->CountText().contains("the X"));
+    }
+
+    void hintsAndFinishes() {
+        QWidget* table = window_->Table();
+        // Count > 0: a hint lays one more piece, Finish the rest.
+        window_->Hint();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().startsWith("Hint:"); }, 20000));
+        int laid = 0;
+        for (int p = 1; p <= PieceCount; ++p) laid += window_->Pieces()[p].On;
+        QCOMPARE(laid, 1);
+        QVERIFY(WaitForCount(*window_));
+        QVERIFY(window_->ShownCount() > 0);
+        window_->Finish();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().startsWith("Finished"); }, 20000));
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->CountText(), QString("Solved: every square is covered."));
+        // Solved, Hint has nothing left to lay.
+        window_->Hint();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().contains("covered already"); }, 20000));
+
+        // Count 0: both say so and lay nothing.
+        window_->Clear();
+        QTest::keyClick(table, Qt::Key_X);
+        QTest::keyClick(table, Qt::Key_Return);  // cuts off the corner square
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), 0);
+        window_->Hint();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().contains("no hint"); }, 20000));
+        window_->Finish();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().contains("nothing to finish"); }, 20000));
+        laid = 0;
+        for (int p = 1; p <= PieceCount; ++p) laid += window_->Pieces()[p].On;
+        QCOMPARE(laid, 1);
+    }
+
+    // A position saved as a board file with its pieces in place, and opened
+    // again with every piece the player's; a file that is no board refused.
+    void savesAndOpensAPosition() {
+        QTest::keyClick(window_->Table(), Qt::Key_I);
+        QTest::keyClick(window_->Table(), Qt::Key_Return);
+        QTest::keyClick(window_->Table(), Qt::Key_P);
+        QTest::keyClick(window_->Table(), Qt::Key_Right);
+        QTest::keyClick(window_->Table(), Qt::Key_Return);
+        QVERIFY(WaitForCount(*window_));
+        const int64_t count = window_->ShownCount();
+        const QString path = QDir::temp().filePath("play_test position.quintaro");
+        QString error;
+        QVERIFY2(window_->SavePosition(path, error), qPrintable(error));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromLatin1(file.readAll()).split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 10);
+        QCOMPARE(lines[0], QString("jmm..."));  // the I is 'j', the P 'm'
+        QCOMPARE(lines[2], QString("jm...."));
+        QCOMPARE(lines[5], QString("......"));
+        window_->Clear();
+        QVERIFY2(window_->OpenPosition(path, error), qPrintable(error));
+        QVERIFY(window_->Pieces()[I].On && window_->Pieces()[P].On);
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), count);
+        // Taken back as any piece laid: the last one first.
+        QTest::keyClick(window_->Table(), Qt::Key_Delete);
+        QVERIFY(window_->Pieces()[I].On != window_->Pieces()[P].On);
+        QFile::remove(path);
+        QVERIFY(!window_->OpenPosition(QDir::temp().filePath("no such board.quintaro"), error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(window_->Pieces()[I].On != window_->Pieces()[P].On);
+    }
+
+    // The main window's button opens the window on the board it shows; its
+    // search holds the engine.
+    void opensFromTheMainWindow() {
+        uitest::StartWindows();
+        QVERIFY(frmQuintaro->cmdPlay->isVisible());
+        QVERIFY(frmQuintaro->cmdPlay->geometry().bottom() < frmQuintaro->height());
+        QVERIFY(!frmQuintaro->cmdPlay->geometry().intersects(frmQuintaro->imgCopy->geometry()));
+        QTest::mouseClick(frmQuintaro->cmdPlay, Qt::LeftButton);
+        QVERIFY(PlayWindow);
+        QVERIFY(PlayWindow->windowTitle().contains("Solve it yourself"));
+        QCOMPARE(PlayWindow->Position().Width, BoardWidth);
+        QCOMPARE(PlayWindow->Position().Height, BoardHeight);
+        QVERIFY(WaitForCount(*PlayWindow));
+        QVERIFY(PlayWindow->ShownCount() > 0);
+        delete PlayWindow;
+        uitest::CloseWindows();
+    }
+
+    // The main window holds the engine: the count waits, then runs.
+    void waitsWhileTheEngineIsHeld() {
+        QVERIFY(WaitForCount(*window_));
+        PlayWindow = window_;
+        {
+            const EngineHold hold;
+            QTest::keyClick(window_->Table(), Qt::Key_I);
+            QTest::keyClick(window_->Table(), Qt::Key_Return);
+            QTest::qWait(50);
+            QVERIFY(window_->Busy());
+            QCOMPARE(window_->ShownCount(), -1);
+            QVERIFY(window_->CountText().contains("waits"));
+        }
+        QVERIFY(WaitForCount(*window_));
+        QVERIFY(window_->ShownCount() > 0);
+        PlayWindow = nullptr;
+    }
+
+private:
+    TPlayWindow* window_ = nullptr;
+};
+
+QTEST_MAIN(PlayTest)
+#include "play_test.moc"

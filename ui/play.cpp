@@ -1,0 +1,1005 @@
+#include "play.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QShortcut>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "boardfile.h"
+#include "glyphs.h"
+#include "platform.h"
+#include "puzzel.h"
+#include "solutionpicture.h"
+#include "stukjes.h"
+
+QPointer<TPlayWindow> PlayWindow;
+
+namespace {
+
+int Holds = 0;
+
+// An answer within this time shows without "counting…" coming up first.
+constexpr int BlinkMs = 150;
+// How long a hint's piece stays highlighted.
+constexpr int HighlightMs = 1500;
+constexpr int Square = 20;  // units of the solution picture
+constexpr double TrayShare = 0.34;
+
+const char Letters[PieceCount + 1] = {'?', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 'F', 'I', 'L', 'N', 'P'};
+
+// The pieces in the piece table's numbering, rows from the top.
+const char* const Shapes[PieceCount + 1] = {
+    "",
+    "###|.#.|.#.",   // T
+    "#.#|###",       // U
+    "#..|#..|###",   // V
+    "#..|##.|.##",   // W
+    ".#.|###|.#.",   // X
+    ".#|##|.#|.#",   // Y
+    "##.|.#.|.##",   // Z
+    ".##|##.|.#.",   // F
+    "#|#|#|#|#",     // I
+    "#.|#.|#.|##",   // L
+    ".#|.#|##|#.",   // N
+    "##|##|#.",      // P
+};
+
+struct Shape {
+    int Rows = 0, Cols = 0;
+    QPoint Squares[5];  // x the column, y the row, from the top left
+};
+
+// Every piece in its eight orientations: quarter turns clockwise, then the
+// same mirrored left to right.
+struct ShapeTable {
+    Shape Of[PieceCount + 1][8];
+    ShapeTable() {
+        for (int p = 1; p <= PieceCount; ++p) {
+            QPoint base[5];
+            int n = 0, row = 0, col = 0;
+            for (const char* s = Shapes[p]; *s; ++s) {
+                if (*s == '|') {
+                    ++row;
+                    col = 0;
+                    continue;
+                }
+                if (*s == '#') base[n++] = QPoint(col, row);
+                ++col;
+            }
+            for (int o = 0; o < 8; ++o) {
+                Shape& shape = Of[p][o];
+                int minX = 99, minY = 99, maxX = -99, maxY = -99;
+                for (int i = 0; i < 5; ++i) {
+                    QPoint q = base[i];
+                    if (o >= 4) q = QPoint(-q.x(), q.y());
+                    for (int t = 0; t < o % 4; ++t) q = QPoint(-q.y(), q.x());
+                    shape.Squares[i] = q;
+                    minX = std::min(minX, q.x());
+                    minY = std::min(minY, q.y());
+                    maxX = std::max(maxX, q.x());
+                    maxY = std::max(maxY, q.y());
+                }
+                for (QPoint& q : shape.Squares) q -= QPoint(minX, minY);
+                std::sort(std::begin(shape.Squares), std::end(shape.Squares),
+                          [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
+                shape.Rows = maxY - minY + 1;
+                shape.Cols = maxX - minX + 1;
+            }
+        }
+    }
+};
+
+const ShapeTable& Shapes8() {
+    static const ShapeTable table;
+    return table;
+}
+
+int32_t& At(PartialTiling& b, int r, int c) { return b.Cells[Cell(r, c)]; }
+int32_t At(const PartialTiling& b, int r, int c) { return b.Cells[Cell(r, c)]; }
+bool Inside(const PartialTiling& b, int r, int c) { return r >= 0 && c >= 0 && r < b.Height && c < b.Width; }
+
+// Every square of the board covered.
+bool Covered(const PartialTiling& b) {
+    for (int r = 0; r < b.Height; ++r)
+        for (int c = 0; c < b.Width; ++c)
+            if (At(b, r, c) == 0) return false;
+    return true;
+}
+
+int Jobs() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8); }
+
+// The piece `piece` as it stands in `tiling`: its place, or Off when it has
+// no squares there.
+PiecePlace PlaceIn(const PartialTiling& tiling, int piece) {
+    QPoint squares[5];
+    int n = 0;
+    for (int r = 0; r < tiling.Height; ++r)
+        for (int c = 0; c < tiling.Width; ++c)
+            if (At(tiling, r, c) == piece && n < 5) squares[n++] = QPoint(c, r);
+    PiecePlace place;
+    if (n != 5) return place;
+    int minX = 99, minY = 99;
+    for (const QPoint& q : squares) {
+        minX = std::min(minX, q.x());
+        minY = std::min(minY, q.y());
+    }
+    for (QPoint& q : squares) q -= QPoint(minX, minY);
+    for (int o = 0; o < 8; ++o)
+        if (std::equal(squares, squares + 5, Shapes8().Of[piece][o].Squares)) {
+            place.On = true;
+            place.Orientation = o;
+            place.Row = minY;
+            place.Col = minX;
+            return place;
+        }
+    return place;
+}
+
+}  // namespace
+
+char PieceLetter(int piece) { return piece >= 1 && piece <= PieceCount ? Letters[piece] : '?'; }
+
+// The board and the tray, drawn to the size of the window.
+class TPlayTable : public QWidget {
+public:
+    explicit TPlayTable(TPlayWindow& window) : QWidget(&window), w_(window) {
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        setMinimumSize(420, 260);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    }
+
+    // Board squares to pixels: the scale and the picture's top left.
+    double Scale() const {
+        const PartialTiling& b = w_.board_;
+        const double room = width() * (1 - TrayShare) - 16;
+        return std::max(0.1, std::min(room / (b.Width * Square + 2), (height() - 16.0) / (b.Height * Square + 2)));
+    }
+    QPointF Origin() const {
+        const PartialTiling& b = w_.board_;
+        const double s = Scale();
+        const double room = width() * (1 - TrayShare);
+        return QPointF((room - (b.Width * Square + 2) * s) / 2, (height() - (b.Height * Square + 2) * s) / 2);
+    }
+    QPoint SquareCentre(int r, int c) const {
+        const double s = Scale();
+        return (Origin() + QPointF((c * Square + 1 + Square / 2.0) * s, (r * Square + 1 + Square / 2.0) * s)).toPoint();
+    }
+    // The pointer's place in board squares, fractions kept.
+    QPointF SquareAt(QPointF pixel) const {
+        const QPointF p = (pixel - Origin()) / Scale();
+        return QPointF((p.x() - 1) / Square, (p.y() - 1) / Square);
+    }
+    // The tray: two columns of six places right of the board.
+    QRectF TraySlot(int piece) const {
+        const double left = width() * (1 - TrayShare);
+        const double w = (width() - left) / 2, h = height() / 6.0;
+        const int i = piece - 1;
+        return QRectF(left + (i % 2) * w, (i / 2) * h, w, h);
+    }
+    int TrayPieceAt(QPointF pixel) const {
+        for (int p = 1; p <= PieceCount; ++p)
+            if (TraySlot(p).contains(pixel)) return p;
+        return 0;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override { w_.keyPressEvent(event); }
+    // The picture's menu, as on the main window's solution picture; with a
+    // piece held, the right button mirrors it instead.
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        if (w_.held_.Piece) return;
+        QMenu menu(this);
+        menu.addAction("Copy picture", &w_, &TPlayWindow::CopyPicture);
+        menu.addAction("Save picture...", &w_, &TPlayWindow::SavePicture);
+        menu.exec(event->globalPos());
+    }
+
+private:
+    void FollowPointer(QPointF pixel);
+    TPlayWindow& w_;
+    int wheel_ = 0;
+};
+
+void TPlayTable::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().window());
+    const PartialTiling shown = w_.Position();
+    const double s = Scale();
+    painter.save();
+    painter.translate(Origin());
+    painter.scale(s, s);
+    PaintSolution(painter, BoardPicture{shown.Width, shown.Height, shown.Cells});
+    // Non-squares as the main window shows them: white cross-hatch on the
+    // window's grey, inside the outlines.
+    for (int r = 0; r < shown.Height; ++r)
+        for (int c = 0; c < shown.Width; ++c)
+            if (At(shown, r, c) < 0) {
+                const QRectF square(Square * c + 1, Square * r + 1, Square - 1, Square - 1);
+                painter.fillRect(square, palette().button());
+                painter.fillRect(square, QBrush(Qt::white, Qt::DiagCrossPattern));
+            }
+    // Faint lines between free squares, for laying pieces by eye.
+    painter.setPen(QPen(QColor(200, 200, 200), 0));
+    for (int r = 0; r < shown.Height; ++r)
+        for (int c = 0; c < shown.Width; ++c)
+            if (At(shown, r, c) == 0) {
+                if (c > 0 && At(shown, r, c - 1) == 0) painter.drawLine(QPointF(Square * c + 0.5, Square * r + 1), QPointF(Square * c + 0.5, Square * r + Square));
+                if (r > 0 && At(shown, r - 1, c) == 0) painter.drawLine(QPointF(Square * c + 1, Square * r + 0.5), QPointF(Square * c + Square, Square * r + 0.5));
+            }
+    auto outlinePiece = [&](int piece, QColor colour) {
+        QPainterPath path;
+        for (int r = 0; r < shown.Height; ++r)
+            for (int c = 0; c < shown.Width; ++c)
+                if (At(shown, r, c) == piece) path.addRect(Square * c + 1, Square * r + 1, Square, Square);
+        QPen pen(colour, 3);
+        painter.strokePath(path.simplified(), pen);
+    };
+    if (w_.highlighted_) outlinePiece(w_.highlighted_, QColor(255, 215, 0));
+    // The piece that leaves no tiling: hatched and outlined, whatever its colour.
+    if (w_.culprit_) {
+        for (int r = 0; r < shown.Height; ++r)
+            for (int c = 0; c < shown.Width; ++c)
+                if (At(shown, r, c) == w_.culprit_)
+                    painter.fillRect(QRectF(Square * c + 1, Square * r + 1, Square, Square), QBrush(Qt::black, Qt::BDiagPattern));
+        outlinePiece(w_.culprit_, Qt::black);
+    }
+    // The piece held: where it would go, in its colour, or red where it
+    // cannot.
+    if (const auto& h = w_.held_; h.Piece) {
+        const bool fits = w_.Fits(h.Piece, h.Orientation, h.Row, h.Col);
+        QColor colour = fits ? QColor(PictureColours[h.Piece]) : QColor(255, 0, 0);
+        colour.setAlpha(fits ? 190 : 120);
+        for (const QPoint& q : Shapes8().Of[h.Piece][h.Orientation].Squares) {
+            const QRectF square(Square * (h.Col + q.x()) + 1, Square * (h.Row + q.y()) + 1, Square, Square);
+            painter.fillRect(square, colour);
+            painter.setPen(QPen(Qt::black, 0));
+            painter.drawRect(square);
+        }
+    }
+    painter.restore();
+
+    // The tray: each piece not on the board, in its colour, its letter under it.
+    QFont font = painter.font();
+    for (int p = 1; p <= PieceCount; ++p) {
+        const QRectF slot = TraySlot(p).adjusted(4, 4, -4, -4);
+        const double letterHeight = std::min(18.0, slot.height() / 4);
+        font.setPixelSize(std::max(8, static_cast<int>(letterHeight)));
+        painter.setFont(font);
+        const bool inTray = !w_.pieces_[p].On && w_.held_.Piece != p && !w_.Fixed(p);
+        painter.setPen(inTray ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(QRectF(slot.left(), slot.bottom() - letterHeight, slot.width(), letterHeight),
+                         Qt::AlignCenter, QString(QChar(PieceLetter(p))));
+        if (!inTray) continue;
+        const Shape& shape = Shapes8().Of[p][0];
+        const double unit = std::min(slot.width() / 5.5, (slot.height() - letterHeight) / 5.5);
+        const QPointF topLeft(slot.center().x() - shape.Cols * unit / 2,
+                              slot.top() + (slot.height() - letterHeight - shape.Rows * unit) / 2);
+        for (const QPoint& q : shape.Squares) {
+            const QRectF square(topLeft.x() + q.x() * unit, topLeft.y() + q.y() * unit, unit, unit);
+            painter.fillRect(square, QColor(PictureColours[p]));
+            painter.setPen(QPen(Qt::black, 1));
+            painter.drawRect(square);
+        }
+    }
+}
+
+void TPlayTable::FollowPointer(QPointF pixel) {
+    auto& h = w_.held_;
+    const QPointF at = SquareAt(pixel);
+    h.Row = static_cast<int>(std::floor(at.y() - h.GrabRow));
+    h.Col = static_cast<int>(std::floor(at.x() - h.GrabCol));
+    update();
+}
+
+void TPlayTable::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    auto& h = w_.held_;
+    if (event->button() == Qt::RightButton) {
+        if (h.Piece) w_.MirrorHeld();
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    if (h.Piece && !h.ByMouse) w_.ReturnHeld(false);
+    const QPointF pixel = event->position();
+    int piece = TrayPieceAt(pixel);
+    if (piece && (w_.pieces_[piece].On)) piece = 0;
+    const QPointF at = SquareAt(pixel);
+    const int r = static_cast<int>(std::floor(at.y())), c = static_cast<int>(std::floor(at.x()));
+    if (!piece && Inside(w_.board_, r, c)) {
+        const PartialTiling position = w_.Position();
+        const int there = At(position, r, c);
+        if (there > 0 && w_.pieces_[there].On) piece = there;
+    }
+    if (!piece) return;
+    w_.Pick(piece, true);
+    const Shape& shape = Shapes8().Of[piece][h.Orientation];
+    if (h.From.On) {
+        // Held where it was grabbed, so it does not jump.
+        h.GrabRow = at.y() - h.Row - 0.5;
+        h.GrabCol = at.x() - h.Col - 0.5;
+    } else {
+        h.GrabRow = shape.Rows / 2.0 - 0.5;
+        h.GrabCol = shape.Cols / 2.0 - 0.5;
+    }
+    FollowPointer(pixel);
+}
+
+void TPlayTable::mouseMoveEvent(QMouseEvent* event) {
+    if (w_.held_.Piece && w_.held_.ByMouse) FollowPointer(event->position());
+}
+
+void TPlayTable::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !w_.held_.Piece || !w_.held_.ByMouse) return;
+    FollowPointer(event->position());
+    // Dropped where it fits, it is laid; anywhere else it goes back to the tray.
+    if (!w_.PlaceHeld()) w_.ReturnHeld(true);
+}
+
+void TPlayTable::wheelEvent(QWheelEvent* event) {
+    if (!w_.held_.Piece) return;
+    wheel_ += event->angleDelta().y();
+    while (wheel_ >= 120) {
+        w_.TurnHeld(-1);
+        wheel_ -= 120;
+    }
+    while (wheel_ <= -120) {
+        w_.TurnHeld(1);
+        wheel_ += 120;
+    }
+    event->accept();
+}
+
+// ---------------------------------------------------------------- window
+
+TPlayWindow::TPlayWindow() : QWidget(nullptr) {
+    setWindowIcon(ProgramIcon());
+    setWindowTitle("Solve it yourself");
+    auto* layout = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    undo_ = new QPushButton("&Undo", this);
+    redo_ = new QPushButton("&Redo", this);
+    auto* clear = new QPushButton("&Clear", this);
+    hint_ = new QPushButton("&Hint", this);
+    finish_ = new QPushButton("Fi&nish", this);
+    auto* open = new QPushButton("&Open...", this);
+    auto* save = new QPushButton("&Save...", this);
+    for (QPushButton* b : {undo_, redo_, clear, hint_, finish_, open, save}) {
+        b->setFocusPolicy(Qt::TabFocus);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    table_ = new TPlayTable(*this);
+    layout->addWidget(table_, 1);
+    countLine_ = new QLabel(this);
+    QFont big = countLine_->font();
+    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.3);
+    countLine_->setFont(big);
+    countLine_->setWordWrap(true);
+    statusLine_ = new QLabel(this);
+    statusLine_->setWordWrap(true);
+    layout->addWidget(countLine_);
+    layout->addWidget(statusLine_);
+    resize(760, 480);
+
+    connect(undo_, &QPushButton::clicked, this, &TPlayWindow::Undo);
+    connect(redo_, &QPushButton::clicked, this, &TPlayWindow::Redo);
+    connect(clear, &QPushButton::clicked, this, &TPlayWindow::Clear);
+    connect(hint_, &QPushButton::clicked, this, &TPlayWindow::Hint);
+    connect(finish_, &QPushButton::clicked, this, &TPlayWindow::Finish);
+    connect(open, &QPushButton::clicked, this, &TPlayWindow::OpenGame);
+    connect(save, &QPushButton::clicked, this, &TPlayWindow::SaveGame);
+    auto key = [this](QKeySequence keys, void (TPlayWindow::*action)()) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_Z), &TPlayWindow::Undo);
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TPlayWindow::Redo);
+    key(QKeySequence(Qt::CTRL | Qt::Key_Y), &TPlayWindow::Redo);
+    key(QKeySequence(Qt::CTRL | Qt::Key_O), &TPlayWindow::OpenGame);
+    key(QKeySequence(Qt::CTRL | Qt::Key_S), &TPlayWindow::SaveGame);
+
+    blink_ = new QTimer(this);
+    blink_->setSingleShot(true);
+    blink_->setInterval(BlinkMs);
+    connect(blink_, &QTimer::timeout, this, [this] {
+        counting_ = true;
+        ShowCountLine();
+    });
+    highlightTimer_ = new QTimer(this);
+    highlightTimer_->setSingleShot(true);
+    highlightTimer_->setInterval(HighlightMs);
+    connect(highlightTimer_, &QTimer::timeout, this, [this] {
+        highlighted_ = 0;
+        table_->update();
+    });
+    table_->setFocus();
+}
+
+TPlayWindow::~TPlayWindow() { StopJob(); }
+
+QWidget* TPlayWindow::Table() const { return table_; }
+QPoint TPlayWindow::SquareCentre(int row, int col) const { return table_->SquareCentre(row, col); }
+QPoint TPlayWindow::TrayCentre(int piece) const { return table_->TraySlot(piece).center().toPoint(); }
+std::vector<QPoint> TPlayWindow::HeldSquares() const {
+    std::vector<QPoint> squares;
+    if (held_.Piece)
+        for (const QPoint& q : Shapes8().Of[held_.Piece][held_.Orientation].Squares)
+            squares.push_back(q + QPoint(held_.Col, held_.Row));
+    return squares;
+}
+
+QString TPlayWindow::CountText() const { return countLine_->text(); }
+QString TPlayWindow::StatusText() const { return statusLine_->text(); }
+
+void TPlayWindow::StartGame(const PartialTiling& board, const QString& name) {
+    StopJob();
+    board_ = board;
+    name_ = name;
+    pieces_ = {};
+    held_ = {};
+    highlighted_ = 0;
+    history_.assign(1, pieces_);
+    historyAt_ = 0;
+    setWindowTitle(name.isEmpty() ? QString("Solve it yourself") : QString("Solve it yourself: %1").arg(name));
+    SetStatus("Drag a piece from the tray onto the board, or type its letter.");
+    ShowPosition(pieces_);
+}
+
+PartialTiling TPlayWindow::Compose(const PlayPosition& pieces) const {
+    PartialTiling b = board_;
+    for (int p = 1; p <= PieceCount; ++p) {
+        const PiecePlace& place = pieces[p];
+        if (!place.On) continue;
+        for (const QPoint& q : Shapes8().Of[p][place.Orientation].Squares) At(b, place.Row + q.y(), place.Col + q.x()) = p;
+    }
+    return b;
+}
+
+PartialTiling TPlayWindow::Position() const { return Compose(pieces_); }
+
+bool TPlayWindow::Fixed(int piece) const {
+    return std::find(std::begin(board_.Cells), std::end(board_.Cells), piece) != std::end(board_.Cells);
+}
+
+bool TPlayWindow::Fits(int piece, int orientation, int row, int col) const {
+    const PartialTiling position = Position();
+    for (const QPoint& q : Shapes8().Of[piece][orientation].Squares) {
+        const int r = row + q.y(), c = col + q.x();
+        if (!Inside(position, r, c) || At(position, r, c) != 0) return false;
+    }
+    return true;
+}
+
+void TPlayWindow::SetStatus(const QString& text) { statusLine_->setText(text); }
+
+void TPlayWindow::Moved() {
+    history_.resize(historyAt_ + 1);
+    history_.push_back(pieces_);
+    historyAt_ = history_.size() - 1;
+    ShowPosition(pieces_);
+}
+
+void TPlayWindow::ShowPosition(const PlayPosition& pieces) {
+    pieces_ = pieces;
+    culprit_ = 0;
+    undo_->setEnabled(historyAt_ > 0);
+    redo_->setEnabled(historyAt_ + 1 < history_.size());
+    table_->update();
+    StartJob(Job::Count);
+}
+
+void TPlayWindow::Undo() {
+    if (held_.Piece) ReturnHeld(false);
+    if (historyAt_ == 0) return;
+    --historyAt_;
+    ShowPosition(history_[historyAt_]);
+}
+
+void TPlayWindow::Redo() {
+    if (held_.Piece) ReturnHeld(false);
+    if (historyAt_ + 1 >= history_.size()) return;
+    ++historyAt_;
+    ShowPosition(history_[historyAt_]);
+}
+
+void TPlayWindow::Clear() {
+    if (held_.Piece) ReturnHeld(false);
+    bool any = false;
+    for (PiecePlace& place : pieces_) {
+        any = any || place.On;
+        place.On = false;
+    }
+    if (any) Moved();
+}
+
+void TPlayWindow::Pick(int piece, bool byMouse) {
+    if (held_.Piece) ReturnHeld(false);
+    held_ = {};
+    held_.Piece = piece;
+    held_.ByMouse = byMouse;
+    held_.From = pieces_[piece];
+    if (pieces_[piece].On) {
+        held_.Orientation = pieces_[piece].Orientation;
+        held_.Row = pieces_[piece].Row;
+        held_.Col = pieces_[piece].Col;
+        pieces_[piece].On = false;
+    }
+    SetStatus(QString("Holding the %1: R turns, F mirrors, Enter lays it, Escape puts it back.").arg(PieceLetter(piece)));
+    table_->update();
+}
+
+void TPlayWindow::TurnHeld(int by) {
+    if (!held_.Piece) return;
+    const int o = held_.Orientation;
+    held_.Orientation = (o & 4) | ((o + by + 4) % 4);
+    held_.GrabRow = Shapes8().Of[held_.Piece][held_.Orientation].Rows / 2.0 - 0.5;
+    held_.GrabCol = Shapes8().Of[held_.Piece][held_.Orientation].Cols / 2.0 - 0.5;
+    table_->update();
+}
+
+void TPlayWindow::MirrorHeld() {
+    if (!held_.Piece) return;
+    held_.Orientation ^= 4;
+    table_->update();
+}
+
+bool TPlayWindow::PlaceHeld() {
+    if (!held_.Piece) return false;
+    if (!Fits(held_.Piece, held_.Orientation, held_.Row, held_.Col)) {
+        SetStatus(QString("The %1 does not fit there: all five squares must be free squares of the board.")
+                      .arg(PieceLetter(held_.Piece)));
+        table_->update();
+        return false;
+    }
+    PiecePlace& place = pieces_[held_.Piece];
+    const PiecePlace from = held_.From;
+    place = {true, held_.Orientation, held_.Row, held_.Col, ++stamp_};
+    held_ = {};
+    SetStatus({});
+    if (from.On && from.Orientation == place.Orientation && from.Row == place.Row && from.Col == place.Col) {
+        place.Stamp = from.Stamp;
+        table_->update();
+        return true;
+    }
+    Moved();
+    return true;
+}
+
+void TPlayWindow::ReturnHeld(bool toTray) {
+    if (!held_.Piece) return;
+    const int piece = held_.Piece;
+    const PiecePlace from = held_.From;
+    held_ = {};
+    SetStatus({});
+    if (from.On && !toTray) {
+        pieces_[piece] = from;
+        table_->update();
+        return;
+    }
+    if (from.On) {
+        pieces_[piece].On = false;
+        Moved();
+    }
+    table_->update();
+}
+
+void TPlayWindow::TakeBackLast() {
+    int last = 0;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (pieces_[p].On && (!last || pieces_[p].Stamp > pieces_[last].Stamp)) last = p;
+    if (!last) return;
+    pieces_[last].On = false;
+    Moved();
+}
+
+void TPlayWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    auto& h = held_;
+    const bool holding = h.Piece != 0;
+    // The arrows keep the piece on the board, where the board is large enough.
+    auto move = [&](int rows, int cols) {
+        if (!holding) return;
+        const Shape& shape = Shapes8().Of[h.Piece][h.Orientation];
+        h.Row = std::clamp(h.Row + rows, 0, std::max({0, h.Row, board_.Height - shape.Rows}));
+        h.Col = std::clamp(h.Col + cols, 0, std::max({0, h.Col, board_.Width - shape.Cols}));
+    };
+    switch (key) {
+        case Qt::Key_Left: move(0, -1); break;
+        case Qt::Key_Right: move(0, 1); break;
+        case Qt::Key_Up: move(-1, 0); break;
+        case Qt::Key_Down: move(1, 0); break;
+        case Qt::Key_R: TurnHeld(1); break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: PlaceHeld(); break;
+        case Qt::Key_Escape: ReturnHeld(false); break;
+        case Qt::Key_Delete:
+        case Qt::Key_Backspace:
+            if (holding)
+                ReturnHeld(true);
+            else
+                TakeBackLast();
+            break;
+        default: {
+            // F mirrors the piece held; with none held, it picks the F.
+            if (key == Qt::Key_F && holding) {
+                MirrorHeld();
+                break;
+            }
+            int piece = 0;
+            for (int p = 1; p <= PieceCount; ++p)
+                if (key == Qt::Key_A + (Letters[p] - 'A')) piece = p;
+            if (!piece || Fixed(piece)) {
+                QWidget::keyPressEvent(event);
+                return;
+            }
+            Pick(piece, false);
+        }
+    }
+    table_->update();
+    event->accept();
+}
+
+void TPlayWindow::CopyPicture() {
+    const PartialTiling position = Position();
+    QGuiApplication::clipboard()->setImage(SolutionImage({position.Width, position.Height, position.Cells}));
+}
+
+void TPlayWindow::SavePicture() {
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters({"PNG picture (*.png)", "SVG picture (*.svg)"});
+    dialog.setDefaultSuffix("png");
+    dialog.selectFile(name_.isEmpty() ? QString("game.png") : name_ + " game.png");
+    if (ShowModal(dialog) != QDialog::Accepted) return;
+    const QString name = dialog.selectedFiles().value(0);
+    const PartialTiling position = Position();
+    QString error;
+    if (!::SavePicture(name, {position.Width, position.Height, position.Cells}, error))
+        ShowError(QString("Cannot save \"%1\": %2").arg(name, error));
+}
+
+namespace {
+
+QString AskFile(QWidget* parent, bool save, const QString& name) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setNameFilters({"Board files (*.quintaro)", "All files (*)"});
+    dialog.setDefaultSuffix("quintaro");
+    if (!name.isEmpty()) dialog.selectFile(name);
+    if (ShowModal(dialog) != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
+}
+
+}  // namespace
+
+bool TPlayWindow::SavePosition(const QString& path, QString& error) const {
+    // The board file's drawing: 1 a square, 1 + p a square of piece p.
+    const PartialTiling position = Position();
+    EditGrid drawing;
+    for (int r = 0; r < position.Height; ++r)
+        for (int c = 0; c < position.Width; ++c) {
+            const int32_t v = At(position, r, c);
+            drawing.Cells[c][r] = static_cast<uint8_t>(v < 0 ? 0 : 1 + v);
+        }
+    const std::string text = BoardText(drawing, MaxBoardSide);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
+        !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool TPlayWindow::OpenPosition(const QString& path, QString& error) {
+    EditGrid drawing;
+    std::string reason;
+    if (!ReadBoardFile(QFile::encodeName(path).toStdString(), drawing, reason)) {
+        error = QString::fromLocal8Bit(reason.c_str());
+        return false;
+    }
+    const CropBox box = FindCropBox(drawing, MaxBoardSide);
+    PartialTiling board;
+    std::fill(std::begin(board.Cells), std::end(board.Cells), -1);
+    board.Width = box.Width;
+    board.Height = box.Height;
+    for (int r = 0; r < box.Height; ++r)
+        for (int c = 0; c < box.Width; ++c) {
+            const int v = drawing.Cells[box.Left + c][box.Top + r];
+            At(board, r, c) = v == 0 ? -1 : v - 1;
+        }
+    // Every piece of the file is the player's, to move or take back.
+    PlayPosition pieces{};
+    for (int p = 1; p <= PieceCount; ++p) {
+        pieces[p] = PlaceIn(board, p);
+        pieces[p].Stamp = p;
+    }
+    for (int32_t& cell : board.Cells)
+        if (cell > 0) cell = 0;
+    StartGame(board, QFileInfo(path).completeBaseName());
+    stamp_ = PieceCount;
+    history_.assign(1, pieces);
+    ShowPosition(pieces);
+    return true;
+}
+
+void TPlayWindow::SaveGame() {
+    if (held_.Piece) ReturnHeld(false);
+    const QString path = AskFile(this, true, name_.isEmpty() ? QString("game.quintaro") : name_ + " game.quintaro");
+    if (path.isEmpty()) return;
+    QString error;
+    if (!SavePosition(path, error)) ShowError(QString("Cannot save \"%1\": %2").arg(path, error));
+}
+
+void TPlayWindow::OpenGame() {
+    if (held_.Piece) ReturnHeld(false);
+    const QString path = AskFile(this, false, {});
+    if (path.isEmpty()) return;
+    QString error;
+    if (!OpenPosition(path, error)) ShowError(error);
+}
+
+void TPlayWindow::closeEvent(QCloseEvent* event) {
+    StopJob();
+    QWidget::closeEvent(event);
+}
+
+// ---------------------------------------------------------------- searches
+
+namespace {
+
+// The board without the pieces of the player, those given back one at a time
+// in `order`, the last laid first: the first whose removal leaves a tiling.
+int FindCulprit(const PartialTiling& board, const std::vector<int>& order, const std::atomic<bool>& cancel) {
+    for (int piece : order) {
+        PartialTiling without = board;
+        for (int32_t& cell : without.Cells)
+            if (cell == piece) cell = 0;
+        const FoundCompletion found = FindCompletion(without, cancel, Jobs());
+        if (found.Cancelled || cancel) return 0;
+        if (found.Found) return piece;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void TPlayWindow::StopJob() {
+    cancel_ = true;
+    if (worker_.joinable()) worker_.join();
+    cancel_ = false;
+    ++generation_;
+    blink_->stop();
+}
+
+void TPlayWindow::PauseSearch() {
+    if (!worker_.joinable()) return;
+    // The search under way starts again once the main window is done.
+    pending_ = running_;
+    StopJob();
+    waiting_ = true;
+    countLine_->setText("The count waits for the main window's search.");
+}
+
+void TPlayWindow::ResumeSearch() {
+    if (pending_ == Job::None || EngineHeld()) return;
+    const Job job = pending_;
+    pending_ = Job::None;
+    waiting_ = false;
+    StartJob(job);
+}
+
+void TPlayWindow::StartJob(Job job) {
+    StopJob();
+    shownCount_ = -1;
+    counting_ = false;
+    if (EngineHeld()) {
+        pending_ = job;
+        waiting_ = true;
+        countLine_->setText("The count waits for the main window's search.");
+        return;
+    }
+    pending_ = Job::None;
+    waiting_ = false;
+    blink_->start();
+    const PartialTiling position = Position();
+    std::vector<int> order;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (pieces_[p].On) order.push_back(p);
+    std::sort(order.begin(), order.end(), [this](int a, int b) { return pieces_[a].Stamp > pieces_[b].Stamp; });
+    const int generation = generation_;
+    running_ = job;
+    worker_ = std::thread([this, job, position, order, generation] {
+        CompletionCount count;
+        FoundCompletion found;
+        int culprit = 0;
+        if (job == Job::Count) {
+            count = CountCompletions(position, cancel_, Jobs());
+            if (!count.Cancelled && count.Count == 0) culprit = FindCulprit(position, order, cancel_);
+        } else {
+            found = FindCompletion(position, cancel_, Jobs());
+        }
+        QMetaObject::invokeMethod(
+            this, [this, generation, job, count, culprit, found] { JobDone(generation, job, count, culprit, found); },
+            Qt::QueuedConnection);
+    });
+}
+
+void TPlayWindow::JobDone(int generation, Job job, CompletionCount count, int culprit, FoundCompletion found) {
+    if (generation != generation_) return;
+    if (worker_.joinable()) worker_.join();
+    blink_->stop();
+    counting_ = false;
+    if (job == Job::Count) {
+        if (count.Cancelled) return;
+        shownCount_ = count.Count;
+        culprit_ = culprit;
+        ShowCountLine();
+        table_->update();
+    } else if (found.Cancelled) {
+        return;
+    } else if (!found.Found) {
+        shownCount_ = 0;
+        ShowCountLine();
+        SetStatus(job == Job::Hint ? "No tiling contains these pieces: there is no hint to give."
+                                   : "No tiling contains these pieces: there is nothing to finish.");
+    } else {
+        ApplyCompletion(found.Tiling, job == Job::Hint);
+    }
+    emit SearchDone();
+}
+
+void TPlayWindow::ShowCountLine() {
+    const bool full = Covered(Position());
+    QString text;
+    if (waiting_) {
+        text = "The count waits for the main window's search.";
+    } else if (shownCount_ < 0) {
+        text = counting_ ? QString("counting…") : QString();
+    } else if (full && shownCount_ > 0) {
+        text = "Solved: every square is covered.";
+    } else if (shownCount_ == 0) {
+        text = "No tiling contains these pieces.";
+        if (culprit_) text += QString(" Take back the %1 (hatched) and there are tilings again.").arg(PieceLetter(culprit_));
+    } else {
+        text = QString("%1 %2").arg(QLocale(QLocale::English).toString(static_cast<qlonglong>(shownCount_)),
+                                     shownCount_ == 1 ? "tiling" : "tilings");
+    }
+    countLine_->setText(text);
+}
+
+void TPlayWindow::Hint() {
+    if (held_.Piece) ReturnHeld(false);
+    SetStatus("Looking for a hint…");
+    StartJob(Job::Hint);
+}
+
+void TPlayWindow::Finish() {
+    if (held_.Piece) ReturnHeld(false);
+    SetStatus("Looking for a tiling…");
+    StartJob(Job::Finish);
+}
+
+void TPlayWindow::ApplyCompletion(const PartialTiling& tiling, bool onePiece) {
+    const PartialTiling position = Position();
+    if (Covered(position)) {
+        SetStatus("Every square is covered already.");
+        return;
+    }
+    if (!onePiece) {
+        for (int p = 1; p <= PieceCount; ++p)
+            if (!pieces_[p].On) {
+                PiecePlace place = PlaceIn(tiling, p);
+                if (place.On && PlaceIn(position, p).On) continue;  // a piece of the board's own
+                if (place.On) {
+                    place.Stamp = ++stamp_;
+                    pieces_[p] = place;
+                }
+            }
+        SetStatus("Finished with one of the tilings that contain your pieces.");
+        Moved();
+        return;
+    }
+    // The hardest spot: the free square the fewest placements of the pieces
+    // left can cover; the tiling's piece there is the hint.
+    bool free[PieceCount + 1] = {};
+    for (int p = 1; p <= PieceCount; ++p) free[p] = !pieces_[p].On && !PlaceIn(position, p).On;
+    std::vector<int> ways(GridCells, 0);
+    for (int p = 1; p <= PieceCount; ++p) {
+        if (!free[p]) continue;
+        for (int o = 0; o < 8; ++o)
+            for (int r = 0; r < position.Height; ++r)
+                for (int c = 0; c < position.Width; ++c) {
+                    bool fits = true;
+                    for (const QPoint& q : Shapes8().Of[p][o].Squares)
+                        fits = fits && Inside(position, r + q.y(), c + q.x()) && At(position, r + q.y(), c + q.x()) == 0;
+                    if (!fits) continue;
+                    for (const QPoint& q : Shapes8().Of[p][o].Squares) ++ways[Cell(r + q.y(), c + q.x())];
+                }
+    }
+    int best = -1;
+    for (int r = 0; r < position.Height; ++r)
+        for (int c = 0; c < position.Width; ++c)
+            if (At(position, r, c) == 0 && (best < 0 || ways[Cell(r, c)] < ways[best])) best = Cell(r, c);
+    if (best < 0) return;
+    const int piece = tiling.Cells[best];
+    PiecePlace place = PlaceIn(tiling, piece);
+    if (!place.On) return;
+    place.Stamp = ++stamp_;
+    pieces_[piece] = place;
+    highlighted_ = piece;
+    highlightTimer_->start();
+    SetStatus(QString("Hint: the %1 goes here.").arg(PieceLetter(piece)));
+    Moved();
+}
+
+// ---------------------------------------------------------------- opening
+
+void OpenPlayWindow(const QString& name) {
+    if (!PlayWindow) {
+        PlayWindow = new TPlayWindow;
+        // Closing the main window still ends the program.
+        PlayWindow->setAttribute(Qt::WA_QuitOnClose, false);
+        // Beside the main window, which stays in view.
+        if (frmQuintaro) PlayWindow->move(frmQuintaro->frameGeometry().topRight() + QPoint(12, 0));
+    }
+    PartialTiling board;
+    {
+        // The window's own count borrows the grid while it runs.
+        const EngineHold hold;
+        board = PartialTiling::FromGrid();
+    }
+    PlayWindow->StartGame(board, name);
+    PlayWindow->show();
+    PlayWindow->raise();
+    PlayWindow->activateWindow();
+}
+
+EngineHold::EngineHold() {
+    ++Holds;
+    if (PlayWindow) PlayWindow->PauseSearch();
+}
+
+EngineHold::~EngineHold() {
+    if (--Holds == 0 && PlayWindow) {
+        QPointer<TPlayWindow> window = PlayWindow;
+        QTimer::singleShot(0, window, [window] {
+            if (window) window->ResumeSearch();
+        });
+    }
+}
+
+bool EngineHeld() { return Holds > 0; }
