@@ -344,8 +344,9 @@ int main(int argc, char** argv) {
     const auto started = Clock::now();
     host.started = started;
     CatchEndSignals();
+    SearchPlan plan;
     try {
-        Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned, jobs);
+        plan = Solve(host, exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned, jobs);
     } catch (const std::exception& e) {
         Fail(e.what());
     }
@@ -385,6 +386,7 @@ int main(int argc, char** argv) {
                      "            side, by classes or with the X placed first, its tilings are written\n"
                      "            in the usual order, and their place was not settled yet)\n",
                      static_cast<long long>(WithheldTilings));
+    std::fprintf(summary, "Search:     %s\n", DescribePlan(plan).c_str());
     std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::fprintf(summary, "Time:       %.3f s\n", elapsed);
     return status;

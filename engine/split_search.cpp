@@ -23,6 +23,7 @@
 #include "dead_positions.h"
 #include "large_pages.h"
 #include "part_runs.h"
+#include "tunables.h"
 #include "turned_boards.h"
 #include "whole_board.h"
 #include "whole_walk.h"
@@ -69,14 +70,6 @@ struct BlockSignals {
     BlockSignals(const BlockSignals&) = delete;
     BlockSignals& operator=(const BlockSignals&) = delete;
 };
-
-// Splitting goes as deep as needed for this many parts per thread, so that
-// no part is a large share of the work and the threads end close together.
-constexpr size_t PartsPerThread = 24;
-constexpr int MaxSplitDepth = 4;
-
-// How often the calling thread lets events through while it waits.
-constexpr auto EventInterval = std::chrono::milliseconds(20);
 
 // Lists the parts below `path`, `depth` pieces deep (fewer where the board
 // is full sooner), counting the placements made to find them.
@@ -138,11 +131,6 @@ struct Split {
         Changed.notify_all();
     }
 };
-
-// Threads past this many go without a table of their own (and remember
-// every position in the shared one), so that a search in many threads
-// takes no more than this many megabytes for them.
-constexpr size_t MaxThreadTables = 16;
 
 // The threads' own dead-position tables, `count` of them, made as a search
 // first needs them and kept to the end of the program like the shared one
@@ -278,14 +266,10 @@ void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, i
         split.Own = ThreadTables(std::min({static_cast<size_t>(jobs), split.Parts.size(), MaxThreadTables}));
     }
 
-    // A search by the cross collects its tilings, all of which wait for the
-    // end: the order its parts end in does not matter. Each thread takes its
-    // own run of them, mostly the parts below a few crosses, whose dead
-    // positions before the cross are told apart from every other cross's:
-    // the thread's own table holds more of them for its next part, and the
-    // threads make 3 % fewer placements in all (blob-60-b: 2.55 million
-    // against 2.62 million; 2.48 million in one thread).
-    if (all != nullptr && all->ByCross)
+    // Work stealing (the plan's choice, see search_plan.cpp): each thread
+    // takes its own run of consecutive parts, and steals from the others'
+    // once its own is done.
+    if (all != nullptr && all->WorkStealing)
         split.Runs =
             std::make_unique<PartRuns>(split.Parts.size(), std::min(static_cast<size_t>(jobs), split.Parts.size()));
     std::vector<std::thread> threads;

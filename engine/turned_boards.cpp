@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "split_search.h"
+#include "tunables.h"
 #include "whole_board.h"
 #include "whole_walk.h"
 
@@ -386,18 +387,16 @@ std::vector<SplitWay> LayDownEachWay(KeptTilings& kept, const CrossWays& crossWa
 }
 
 // Collects the tilings of a search by the cross with its crosses laid down
-// the ways `crossWays` says: in several threads, all ways at once where
-// their pictures are of one size (CollectSplitWays), so that the threads
-// need not all end one way before the next begins; else a way after
-// another. 0 where a way does not fit a whole-board picture.
-int CollectCrossWays(LiveBoard& live, KeptTilings& kept, int jobs, const CrossWays& crossWays) {
+// the ways `crossWays` says: `atOnce`, all ways at once in several threads
+// (CollectSplitWays), else a way after another. 0 where a way does not fit
+// a whole-board picture.
+int CollectCrossWays(LiveBoard& live, KeptTilings& kept, int jobs, bool atOnce, const CrossWays& crossWays) {
     int words = 0;
-    if (jobs > 1) {
+    if (atOnce) {
         const std::vector<SplitWay> ways = LayDownEachWay(kept, crossWays, words);
-        if (!ways.empty()) {
-            CollectSplitWays(live, ways, words, jobs, kept);
-            return words;
-        }
+        if (ways.empty()) return 0;
+        CollectSplitWays(live, ways, words, jobs, kept);
+        return words;
     }
     for (int way = 0; way < 8; ++way) {
         if (crossWays.Classes[way].empty()) continue;
@@ -473,45 +472,10 @@ int32_t FirstFreeSquare() {
 
 int BoardSymmetries(int8_t* out);
 
-// A first sample of this many probes per way (EstimateSearchCost)...
-constexpr int FirstProbes = 32;
-// ... tells a small search: one of fewer placements tried than this takes
-// a few milliseconds, and is made the first way without more ado.
-constexpr double SmallSearch = 200000;
-// The ways whose first sample is within this factor of the smallest are
-// sampled again, with a probe in all per this many placements tried in the
-// cheapest, shared among them (a probe costs about as much as 40 steps of
-// the search), at most MoreProbes each. A way whose first sample was not
-// within that factor may look cheapest once the others' second samples are
-// in; it is sampled again too, before it is taken. Estimates from 32
-// probes err by a factor of five either way on a drawn board: such a way,
-// taken on its first sample, made blob-60-e 1.6 times slower than the way
-// taken once it was sampled again.
-constexpr double Contender = 3;
-constexpr double TriesPerProbe = 1000;
-constexpr int MoreProbes = 512;
-// The first way (the board as it is, or transposed if wide) is left for
-// another only where that looks this many times cheaper: the estimates are
-// rough, and the board as it is reports its tilings as it finds them. A
-// search by the cross, whose tilings are collected anyway, is taken where
-// it looks cheapest.
-constexpr double MuchSmaller = 1.5;
 // The cost given to a way that takes no whole-board picture.
 constexpr double NoPicture = 1e300;
-// A search by the cross whose first sample (of the first way, from the first
-// free square or by the cross) shows at least this many placements tried is
-// judged with each cross laid down its own way (see PlanCrossWays), each
-// by this many probes, and made so where that looks this many times cheaper
-// than the cheapest way from the first free square.
-constexpr double PlanFrom = 2e6;
-constexpr int CrossProbes = 8;
-constexpr double PlanMuchSmaller = 2;
 
 }  // namespace
-
-bool CrossWays::Any() const {
-    return std::any_of(std::begin(Classes), std::end(Classes), [](const auto& c) { return !c.empty(); });
-}
 
 namespace {
 
@@ -797,15 +761,23 @@ int BoardSymmetries(int8_t* out) {
     return n;
 }
 
+}  // namespace
+
+bool ClassesFit() {
+    int8_t symmetries[8];
+    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations &&
+           OrientationCount[ClassPiece] == MaxOrientations && CountFreeSquares() == 5 * PieceCount &&
+           BoardSymmetries(symmetries) >= 2;
+}
+
+namespace {
+
 // Sets the piece table up to find the classes by ClassPiece, and kept to
 // keep their tilings; false, with nothing changed, where the board does not
-// allow it.
+// allow it (ClassesFit).
 bool ByAnotherPiece(KeptTilings& kept) {
-    if (OrientationCount[10] <= 0 || OrientationCount[10] > MaxOrientations ||
-        OrientationCount[ClassPiece] != MaxOrientations || CountFreeSquares() != 5 * PieceCount)
-        return false;
+    if (!ClassesFit()) return false;
     const int symmetries = BoardSymmetries(kept.Symmetries);
-    if (symmetries < 2) return false;
     kept.SymmetryCount = symmetries;
     int32_t shapes[MaxOrientations][5];
     for (int o = 0; o < MaxOrientations; ++o) SortedShape(PieceOffsets[ClassPiece][o + 1], shapes[o]);
@@ -862,7 +834,7 @@ bool ByAnotherPiece(KeptTilings& kept) {
  * positions, whose share differs between the ways. Where they are wrong on
  * a symmetric board, the search takes up to 1.35 times as long as by
  * classes (Rhomp missing corner). A search forced by the cross
- * (CrossOverride, for the tests) is made on any board that allows it.
+ * (PlanChoices::Cross, for the tests) is made on any board that allows it.
  *
  * The walks from different crosses are different searches, and the way of
  * laying the board down that suits one seldom suits them all: on 46 drawn
@@ -884,13 +856,6 @@ bool ByAnotherPiece(KeptTilings& kept) {
  * so planned took 1.02 million placements against 649,000 by classes.
  */
 
-// Whether the board allows a search by the cross: every tiling holds the
-// cross, and piece 10 can be given its eight orientations.
-bool CrossFits() {
-    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations && OrientationCount[CrossPiece] == 1 &&
-           CountFreeSquares() == 5 * PieceCount;
-}
-
 // Sets the piece table and kept up for a search by the cross.
 void ByCross(KeptTilings& kept) {
     kept.ByCross = true;
@@ -900,29 +865,27 @@ void ByCross(KeptTilings& kept) {
 
 }  // namespace
 
-int TurnOverride = -1;
-int CrossOverride = -1;
-bool CrossWaysDealt = false;
+bool CrossFits() {
+    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations && OrientationCount[CrossPiece] == 1 &&
+           CountFreeSquares() == 5 * PieceCount;
+}
 
-namespace {
-
-// The crosses dealt out over the eight ways in turn (CrossWaysDealt).
-CrossWays DealtCrossWays(const KeptTilings& kept) {
+CrossWays DealtCrossWays() {
     CrossWays dealt;
+    int8_t symmetries[8];
+    const int symmetryCount = BoardSymmetries(symmetries);
     const SavedBoard saved;
     const BoardTurn asItIs{0, saved.Width, saved.Height};
     SlotTable slots;
     const int words = LayDown(saved, asItIs, slots);
     if (words == 0) return dealt;
     std::vector<int32_t> named;
-    Crosses(slots, words, asItIs, kept.Symmetries, kept.SymmetryCount, &named);
+    Crosses(slots, words, asItIs, symmetries, symmetryCount, &named);
     for (size_t c = 0; c < named.size(); ++c) dealt.Classes[c % 8].push_back(named[c]);
     return dealt;
 }
 
-}  // namespace
-
-bool SolveTurned(LiveBoard& live, int jobs) {
+bool SolveCollected(LiveBoard& live, const SearchPlan& plan) {
     KeptTilings kept;
     kept.Own.Take();
     // However the search ends, the piece table is the board's own again.
@@ -930,41 +893,13 @@ bool SolveTurned(LiveBoard& live, int jobs) {
         const OrientationTable& own;
         ~GiveBack() { own.Give(); }
     } giveBack{kept.Own};
-    const bool unreduced = OrientationCount[10] == MaxOrientations;
-    // the tilings are merged (several threads) or only kept by the host
-    const bool collectedAnyway = jobs > 1 || !live.Watched();
-    const bool collects = collectedAnyway || unreduced;
-    // The search by the cross, too, is made only there; in the window, a
-    // board searched as it is shows them as they are found, and a stop
-    // reports the settled ones.
-    const bool crossFits = collectedAnyway && CrossFits();
-    bool cross = false;
-    CrossWays crossWays;
-    kept.Turn = {TurnOverride >= 0 ? TurnOverride
-                                   : ChooseTurn(crossFits ? &cross : nullptr, crossFits ? &crossWays : nullptr, jobs),
-                 BoardWidth, BoardHeight};
-    if (CrossOverride >= 0) cross = CrossOverride == 1 && crossFits;
-    if (!cross) crossWays = {};
-    // Where someone watches the tilings come in (the window), a search in
-    // one thread finds them on the board as it is, in their order. Any other
-    // (in several threads, whose parts' tilings are merged anyway, or for a
-    // host that only keeps them) searches a symmetric board by classes: 6 x
-    // 10 then takes 925,000 placements instead of 1.04 million, the 8 x 8
-    // board without corners 1.73 million instead of 2.54 million. So does a
-    // symmetric board whose every tiling is listed, laid down any way and for
-    // any host: each class found stands for all its tilings, 925,000
-    // placements instead of 2.37 million on 6 x 10. (A reduced board laid down
-    // another way is not: there the classes by piece 10 are mostly as cheap,
-    // the Staircase's far cheaper, and a stopped search reports the tilings
-    // settled so far.)
-    if (cross) {
+    kept.Turn = {plan.Way, BoardWidth, BoardHeight};
+    kept.WorkStealing = plan.WorkStealing;
+    const CrossWays& crossWays = plan.EachCrossItsWay;
+    if (plan.ByCross)
         ByCross(kept);
-        if (CrossWaysDealt) crossWays = DealtCrossWays(kept);
-    } else if (kept.Turn.Way != 0) {
-        if (unreduced) ByAnotherPiece(kept);
-    } else if (!(collects && ByAnotherPiece(kept))) {
-        return false;
-    }
+    else if (plan.ByClasses)
+        ByAnotherPiece(kept);
     try {
         kept.List.reserve(1 << 12);
     } catch (const std::bad_alloc&) {
@@ -973,7 +908,8 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     const int64_t placements = PlacementCount;
     const int32_t firstFree = FirstFreeSquare();
     CollectingTilings = true;
-    const int words = crossWays.Any() ? CollectCrossWays(live, kept, jobs, crossWays) : CollectTurned(live, kept, jobs);
+    const int words = crossWays.Any() ? CollectCrossWays(live, kept, plan.Threads, plan.CrossWaysAtOnce, crossWays)
+                                      : CollectTurned(live, kept, plan.Threads);
     CollectingTilings = false;
     if (words == 0 || kept.Failed) {
         // the ordinary search follows, on an empty board

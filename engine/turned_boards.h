@@ -50,10 +50,6 @@ static_assert(MaxOrientations <= KeyOrientationMask && PieceCount < (256 >> KeyP
 // Whether the search on the board itself meets `a` before `b`.
 bool KeyBefore(const Tiling& a, const Tiling& b);
 
-// More tilings than this are not kept: the search then starts again the
-// ordinary way. No board of twelve pieces comes near it.
-constexpr size_t MaxKeptTilings = 1000000;
-
 // A placement made before a walk starts: its anchor, a cell of the
 // whole-board picture, and its slot.
 struct FirstPlacement {
@@ -119,6 +115,9 @@ struct KeptTilings : WalkToBoard {
     // placements of CrossPiece, which it starts with.
     bool ByCross = false;
     std::vector<FirstPlacement> Crosses;
+    // Set for a split search whose threads each take a run of its parts and
+    // steal from the others' runs (SearchPlan::WorkStealing).
+    bool WorkStealing = false;
 
     virtual ~KeptTilings() = default;
 
@@ -172,19 +171,11 @@ private:
     LiveBoard::Using using_;
 };
 
-// A search by the cross with each cross laid down its own way: the sets of
-// crosses (named as Crosses names them, see whole_walk.h) searched each
-// way, by BoardTurn::Way.
-struct CrossWays {
-    std::vector<int32_t> Classes[8];
-    bool Any() const;
-};
-
 // The way of laying the board in the grid down (BoardTurn) whose pruned
 // search looks cheapest, judged by a sample of each one's tree; 0 when the
 // board as it is looks as cheap as any, or no other way fits a whole-board
 // picture. The grid is left as it was.
-// With `cross`, where a search by the cross may be made (see SolveTurned),
+// With `cross`, where a search by the cross may be made (see PlanSearch),
 // each way is judged searched by the cross too, and *cross tells whether
 // that was chosen. With `crossWays` too, a search by the cross large enough
 // to be worth it is judged with each cross laid down its own way; where
@@ -193,20 +184,22 @@ struct CrossWays {
 // threads; the choice is the same for any number.
 int ChooseTurn(bool* cross = nullptr, CrossWays* crossWays = nullptr, int jobs = 1);
 
-// The pruned search of the board in the grid laid down the way ChooseTurn
-// picks, in `jobs` threads, its tilings reported in the order of the search
-// on the board itself. False when the board is best searched as it is, or
-// the search cannot be made that way; nothing has been reported then, and
-// the search is to be made the ordinary way.
-bool SolveTurned(LiveBoard& live, int jobs = 1);
+// Whether the board allows a search by the X: every tiling holds it (60
+// free squares), and piece 10 can be given its eight orientations.
+bool CrossFits();
+// Whether the board allows a search by classes (ByClasses): 60 free
+// squares, a symmetry besides the board itself, piece 6 with its eight
+// orientations and piece 10 with some.
+bool ClassesFit();
+// The crosses of a search by the X dealt out over the eight ways in turn
+// (PlanChoices::DealCrosses); none where the board takes no whole-board
+// picture.
+CrossWays DealtCrossWays();
 
-// For tests: the way SolveTurned lays every board down instead of the one
-// ChooseTurn picks, while 0 to 7; -1, as it starts, lets ChooseTurn pick.
-extern int TurnOverride;
-// For tests: 1 makes SolveTurned search by the cross wherever it may, 0
-// nowhere; -1, as it starts, lets ChooseTurn decide.
-extern int CrossOverride;
-// For tests: where the search is made by the cross, true deals the crosses
-// out over the eight ways in turn instead of laying them all down the way
-// ChooseTurn picks; false, as it starts, lets ChooseTurn decide.
-extern bool CrossWaysDealt;
+// The collected search of `plan` (SearchWalk::Collected): the tilings of
+// the board laid down as the plan says, collected in plan.Threads threads,
+// sorted and reported in the order of the search on the board itself. False
+// when the collection is given up (too many tilings, no memory, a way that
+// takes no whole-board picture): nothing has been reported then, and the
+// plan's Fallback is to search the board.
+bool SolveCollected(LiveBoard& live, const SearchPlan& plan);

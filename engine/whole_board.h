@@ -287,6 +287,8 @@ private:
 // The words of whole-board picture the board in the grid needs: 1 to
 // MaxWholeWords, or 0 when it takes none.
 int WholeBoardWords();
+// The same for a board of `width` x `height` squares.
+int WholeBoardWordsOf(int32_t width, int32_t height);
 
 // The picture of N words, one for the whole program, in memory of its own
 // (large_pages.h).

@@ -120,10 +120,3 @@ inline int SolveCount(bool allOrientations = false, SearchMode mode = SearchMode
     Solve(host, mode);
     return SolutionCount;
 }
-
-// Lays every board down the way given for as long as it lives, then lets
-// the search choose again.
-struct TurnedEveryWay {
-    explicit TurnedEveryWay(int way) { TurnOverride = way; }
-    ~TurnedEveryWay() { TurnOverride = -1; }
-};

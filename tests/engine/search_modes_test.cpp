@@ -343,7 +343,6 @@ TEST_F(SearchModes, ACollectedBoardShowsItsFirstPiecesOnTheBoardItself) {
     cases.push_back({"by classes, laid down way 5", 5, true, 704});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TurnedEveryWay turned(c.way);
         for (int stopAt : {-1, 40}) {
             if (c.classes) {
                 ASSERT_GE(LoadCatalogue("7x9 with 3 holes"), 0);
@@ -358,7 +357,7 @@ TEST_F(SearchModes, ACollectedBoardShowsItsFirstPiecesOnTheBoardItself) {
             WatchingHost host;
             host.squares.assign(std::begin(BoardCells), std::end(BoardCells));
             host.stopAt = stopAt;
-            Solve(host);
+            Solve(host, SearchMode::Pruned, 1, PlanChoices{.Way = c.way});
             EXPECT_EQ(host.fault, "");
             EXPECT_GE(host.repaints, 40) << "the collection showed no pieces";
             if (stopAt < 0) {
