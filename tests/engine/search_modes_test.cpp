@@ -55,13 +55,7 @@ Outcome SolveToFile(SearchMode mode, int jobs = 1) {
     return run;
 }
 
-void SetRectangle(int width, int height) {
-    for (int32_t& v : BoardCells) v = -1;
-    BoardWidth = width;
-    BoardHeight = height;
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) BoardCells[Cell(r, c)] = 0;
-}
+void SetRectangle(int width, int height) { SetBoard(std::vector<std::string>(height, std::string(width, '.'))); }
 
 class SearchModes : public ::testing::Test {
 protected:
@@ -347,8 +341,7 @@ TEST_F(SearchModes, ACollectedBoardShowsItsFirstPiecesOnTheBoardItself) {
             if (c.classes) {
                 ASSERT_GE(LoadCatalogue("7x9 with 3 holes"), 0);
                 AnalyseSymmetry();
-                SetDefaultOrientationsOfPiece10();
-                OrientationCount[10] = MaxOrientations;
+                ListEveryTiling();
             } else {
                 SetBoard({"..X...", "......", "......", "......", "......", "......"});
                 AnalyseSymmetry();

@@ -59,12 +59,7 @@ void Load(const Board& b) {
     if (b.rows.empty()) {
         ASSERT_GE(LoadCatalogue(b.what), 0);
     } else {
-        for (int32_t& v : BoardCells) v = -1;
-        BoardHeight = static_cast<int32_t>(b.rows.size());
-        BoardWidth = static_cast<int32_t>(std::string(b.rows[0]).size());
-        for (int r = 0; r < BoardHeight; ++r)
-            for (int c = 0; c < BoardWidth; ++c)
-                if (b.rows[r][c] == '.') BoardCells[Cell(r, c)] = 0;
+        SetBoard(b.rows);
     }
     AnalyseSymmetry();
 }
@@ -357,8 +352,7 @@ TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesOrByTheCrossWithThe
     for (const char* name : SymmetricBoards) {
         SCOPED_TRACE(name);
         Load({name, {}});
-        SetDefaultOrientationsOfPiece10();
-        OrientationCount[10] = MaxOrientations;
+        ListEveryTiling();
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
         ExpectEveryWayWritesTheFile(plain.file, true);
@@ -431,8 +425,7 @@ TEST_F(SearchPaths, CrossesLaidDownEachTheirOwnWayWriteThePlainSearchsFile) {
         SCOPED_TRACE(std::string(c.board.what) + (c.unreduced ? ", unreduced" : ""));
         Load(c.board);
         if (c.unreduced) {
-            SetDefaultOrientationsOfPiece10();
-            OrientationCount[10] = MaxOrientations;
+            ListEveryTiling();
         }
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
