@@ -24,7 +24,6 @@
 #include "large_pages.h"
 #include "part_runs.h"
 #include "tunables.h"
-#include "turned_boards.h"
 #include "whole_board.h"
 #include "whole_walk.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dead_positions.h"
-#include "turned_boards.h"
+#include "kept_tilings.h"
 #include "whole_board.h"
 
 namespace {

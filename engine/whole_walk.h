@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "kept_tilings.h"
 #include "live_board.h"
 #include "slot_table.h"
-#include "turned_boards.h"
 
 struct WholeDeadPositions;
 struct ThreadDeadPositions;
