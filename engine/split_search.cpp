@@ -80,22 +80,14 @@ void ListParts(const SlotTable& s, const WholeBoard<N>& b, Bits<N> occ, uint64_t
         parts.push_back(path);
         return;
     }
-    // the candidates and the checks of the walk, in the same order
-    uint64_t candidates = b.Candidates(occ, k, available);
-    for (; candidates != 0; candidates &= candidates - 1) {
-        const int i = std::countr_zero(candidates);
-        const int p = s.SlotPiece[i];
-        occ.Toggle(b.Place[k][i]);
-        if (!Prune || b.StaysCoverable(occ, occ.At(k), k, i, available & ~s.PieceSlots[p])) {
-            ++placements;
-            ++path.Depth;
-            path.Slots[path.Depth] = static_cast<int8_t>(i);
-            path.Cells[path.Depth] = static_cast<int16_t>(k);
-            ListParts<N, Prune>(s, b, occ, available & ~s.PieceSlots[p], depth, path, parts, placements);
-            --path.Depth;
-        }
-        occ.Toggle(b.Place[k][i]);
-    }
+    b.template ForEachChild<Prune>(s, occ, k, available, [&](int i, uint64_t left) {
+        ++placements;
+        ++path.Depth;
+        path.Slots[path.Depth] = static_cast<int8_t>(i);
+        path.Cells[path.Depth] = static_cast<int16_t>(k);
+        ListParts<N, Prune>(s, b, occ, left, depth, path, parts, placements);
+        --path.Depth;
+    });
 }
 
 struct Split {

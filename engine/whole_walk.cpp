@@ -187,6 +187,9 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         }
         return nearWord ? b.CandidatesNear(near, k, available) : b.Candidates(occ, k, available);
     };
+    // The children of a node, by the rule of WholeBoard::ForEachChild in
+    // its fast form (the candidates from the word of cells near the anchor,
+    // the next position's table entry fetched while the pockets are checked).
     // The first slot among `candidates` whose placement at `k` fits and keeps
     // the rules of a pruned walk, taken into `occ`; -1 if none. The slots
     // after it stay in `candidates`, and the first free square it leaves in
@@ -488,17 +491,11 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
         }
         for (int k = occ.LowestClear(); k >= 0; k = occ.LowestClear()) {
             int choices = 0, chosen = -1;
-            const uint64_t candidates = b.Candidates(occ, k, available);
-            tries += weight * PopCount(candidates);
-            for (uint64_t c = candidates; c != 0; c &= c - 1) {
-                const int i = std::countr_zero(c);
-                const uint64_t others = available & ~s.PieceSlots[s.SlotPiece[i]];
-                occ.Toggle(b.Place[k][i]);
-                // one of the `choices` so far, each with the same chance
-                if (b.StaysCoverable(occ, occ.At(k), k, i, others) && random() % static_cast<uint64_t>(++choices) == 0)
-                    chosen = i;
-                occ.Toggle(b.Place[k][i]);
-            }
+            // one of the `choices` so far, each with the same chance
+            const int tried = b.template ForEachChild<true>(s, occ, k, available, [&](int i, uint64_t) {
+                if (random() % static_cast<uint64_t>(++choices) == 0) chosen = i;
+            });
+            tries += weight * tried;
             if (choices == 0) break;
             weight *= choices;
             occ.Toggle(b.Place[k][chosen]);
