@@ -1,4 +1,5 @@
-// Positions known to hold no solution, for the pruned walks.
+// Positions known to hold no solution, for the pruned walks: transposition
+// tables of failed positions ("dead positions" in this program).
 //
 // Many different orders of the same pieces lead to the same position; once
 // one of them has been searched in vain, the others are skipped. Skipping a

@@ -284,13 +284,13 @@ bool ByAnotherPiece(KeptTilings& kept) {
  * each: 16 or 32 saved at most 2 % of the placements, for twice or four
  * times the time), and the crosses are searched a way at a time (in
  * several threads all at once, see CollectCrossWays), their tilings merged
- * by the sort as ever. On those boards and the bench's, 0.66
- * of the placements of the way chosen before, and none more (blob-60-g 3.1
- * million instead of 7.4 million). Choosing mostly takes less time than
- * before (blob-60-b 10 ms instead of 15): the whole-board searches by the
- * cross are no longer sampled, and the ways from the first free square are
- * sampled again only where the plan does not look much cheaper at once
- * (blob-60-e, 16 ms instead of 11). A symmetric board, whose classes make
+ * by the sort as ever. On those boards and the bench's, that takes 0.66
+ * of the placements of the best single way for all crosses, and never more
+ * (blob-60-g 3.1 million instead of 7.4 million). To keep choosing cheap,
+ * such a plan samples each way only from the first free square, not by the
+ * cross on the whole board, and samples those ways again only where the
+ * plan does not look much cheaper at once (blob-60-b: choosing takes 10 ms
+ * instead of 15; blob-60-e, which needs the second samples, 16 ms). A symmetric board, whose classes make
  * the way from the first free square cheap, is mostly left to that: the
  * estimates leave out the table of dead positions, and the Sloping haert
  * so planned took 1.02 million placements against 649,000 by classes.
