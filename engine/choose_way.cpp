@@ -1,6 +1,8 @@
 // Choosing the way a board is laid down for its search, by estimates of
-// the size of each way's tree; see ChooseTurn in turned_boards.h and the
-// blocks in turned_boards.cpp.
+// the size of each way's tree; see choose_way.h and the blocks in
+// turned_boards.cpp.
+#include "choose_way.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
@@ -10,7 +12,6 @@
 #include "lay_down.h"
 #include "split_search.h"
 #include "tunables.h"
-#include "turned_boards.h"
 #include "whole_board.h"
 #include "whole_walk.h"
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "choose_way.h"
 #include "grid_walk.h"
 #include "slot_table.h"
 #include "turned_boards.h"

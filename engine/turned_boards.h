@@ -1,25 +1,12 @@
 // Boards searched laid down another way (turned, mirrored or transposed),
 // by classes or by the X, where that makes the search much cheaper, and
-// reported in the order of the search on the board itself: choosing the way
-// (ChooseTurn) and the collected search (SolveCollected); see
-// turned_boards.cpp.
+// reported in the order of the search on the board itself: the collected
+// search (SolveCollected) and what the plan asks about a board before it;
+// see turned_boards.cpp. The way is chosen in choose_way.h.
 #pragma once
 
 #include "kept_tilings.h"
 #include "search_plan.h"
-
-// The way of laying the board in the grid down (BoardTurn) whose pruned
-// search looks cheapest, judged by a sample of each one's tree; 0 when the
-// board as it is looks as cheap as any, or no other way fits a whole-board
-// picture. The grid is left as it was.
-// With `cross`, where a search by the cross may be made (see PlanSearch),
-// each way is judged searched by the cross too, and *cross tells whether
-// that was chosen. With `crossWays` too, a search by the cross large enough
-// to be worth it is judged with each cross laid down its own way; where
-// that is chosen, *crossWays tells the ways, and is empty otherwise.
-// Unless the search is small, the samples are made in up to `jobs`
-// threads; the choice is the same for any number.
-int ChooseTurn(bool* cross = nullptr, CrossWays* crossWays = nullptr, int jobs = 1);
 
 // Whether the board allows a search by the X: every tiling holds it (60
 // free squares), and piece 10 can be given its eight orientations.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "boards.h"
+#include "choose_way.h"
 #include "plain_search.h"
 #include "turned_boards.h"
 
