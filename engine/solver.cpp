@@ -52,9 +52,7 @@ void WalkAsItIs(LiveBoard& live, const SlotTable& slots, SearchWalk walk, Search
 void Run(LiveBoard& live, const SlotTable& slots, SearchPlan& plan) {
     switch (plan.Walk) {
         case SearchWalk::None:
-            // Nothing to find: end as an exhausted search ends.
-            StopRequested = true;
-            return;
+            return;  // nothing to find
         case SearchWalk::Collected:
             if (SolveCollected(live, plan)) return;
             plan.FellBack = true;
@@ -89,6 +87,9 @@ SearchPlan Solve(SolveHost& host, SearchMode mode, int jobs, const PlanChoices& 
         slots.Prepare();
         plan = PlanSearch(slots, mode, jobs, live.Watched(), fixed);
         Run(live, slots, plan);
+        // Exhausted or stopped, the search is over: the flag reads so
+        // afterwards, as after a Stop.
+        StopRequested = true;
     } catch (...) {
         failure = std::current_exception();
     }

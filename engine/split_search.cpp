@@ -370,8 +370,8 @@ void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, i
 
     if (all != nullptr) return HandOver(split, pictures, part, taken, complete, *all);
     if (split.Failure) std::rethrow_exception(split.Failure);
-    // An exhausted search ends with an empty board and Stop set.
-    if (complete && report->Finish()) StopRequested = true;
+    // An exhausted search ends with an empty board.
+    if (complete) report->Finish();
 }
 
 void RunWords(LiveBoard& live, const SlotTable& s, int words, bool prune, int jobs, KeptTilings* all) {

@@ -374,11 +374,7 @@ bool SolveCollected(LiveBoard& live, const SearchPlan& plan) {
         // usual, and a second Stop ends that too.
         count = SettledTilings(kept, firstFree);
         WithheldTilings = static_cast<int64_t>(kept.List.size() - count);
-        if (count == 0) {
-            // none: the pieces standing at the stop stay, as in any search
-            StopRequested = true;
-            return true;
-        }
+        if (count == 0) return true;  // none: the pieces standing at the stop stay, as in any search
         StopRequested = false;
     }
     // The report starts from an empty board, and shows the tilings with the
@@ -389,6 +385,5 @@ bool SolveCollected(LiveBoard& live, const SearchPlan& plan) {
         OrderedReport report(live);
         if (report.Add(kept.List.data(), kept.List.data() + count)) report.Finish();
     }
-    StopRequested = true;
     return true;
 }

@@ -298,11 +298,8 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
                 live.Place();
         } else if (Depth <= base) {
             // e. The end of the walk.
-            if constexpr (Collect) {
-                kept->Exhausted = true;
-                break;
-            }
-            StopRequested = true;
+            if constexpr (Collect) kept->Exhausted = true;
+            break;
         } else {
             // f. Taking the deepest piece back.
             slot = slotStack[Depth];
