@@ -59,9 +59,9 @@ public:
     bool WatchesSolutions() const override { return false; }
 };
 
-Count EngineSolve(SearchMode mode, int jobs = 1) {
+Count EngineSolve(SearchMode mode, int jobs = 1, const PlanChoices& fixed = {}) {
     CountingHost host;
-    Solve(host, mode, jobs);
+    Solve(host, mode, jobs, fixed);
     return {SolutionCount, PlacementCount};
 }
 
@@ -234,13 +234,12 @@ int main(int argc, char** argv) {
             for (int m = 0; m < ModeCount; ++m) {
                 if (!modeOn[m]) continue;
                 Load(b);
-                if (m == NoCross) CrossOverride = 0;
                 counts[m] = Timed(times[m], [&] {
                     return m == Baseline ? BaselineSolve()
                            : m == Exact  ? EngineSolve(SearchMode::ExactSteps)
-                                         : EngineSolve(SearchMode::Pruned, m == Split ? jobs : 1);
+                                         : EngineSolve(SearchMode::Pruned, m == Split ? jobs : 1,
+                                                       PlanChoices{.Cross = m == NoCross ? 0 : -1});
                 });
-                CrossOverride = -1;
             }
             for (size_t c = 0; c < coreTimes.size(); ++c) {
                 if (!cores.HoldTo(cores.List()[c])) continue;

@@ -462,19 +462,22 @@ int main(int argc, char** argv) {
     const auto started = Clock::now();
     host.started = started;
     CatchEndSignals();
+    SearchPlan plan;
     try {
         // A board the reasons rule out has nothing to search, in any mode.
         const SearchMode mode = exactSteps ? SearchMode::ExactSteps : SearchMode::Pruned;
         if (noTiling != SearchFoundNoTiling) {
             SolutionCount = 0;
             PlacementCount = 0;
+            plan.Mode = mode;
+            plan.Walk = SearchWalk::None;
             host.CloseSolutionFile();
         } else if (first) {
-            SolveFirstCompletion(host, jobs);
+            plan = SolveFirstCompletion(host, jobs);
         } else if (piecesInPlace > 0) {
-            SolveCompletions(host, mode, jobs);
+            plan = SolveCompletions(host, mode, jobs);
         } else {
-            Solve(host, mode, jobs);
+            plan = Solve(host, mode, jobs);
         }
     } catch (const std::bad_alloc&) {
         Fail("out of memory: the solutions kept for the sheet or the search's own tables did not fit");
@@ -533,6 +536,7 @@ int main(int argc, char** argv) {
             label = "            ";
         }
     }
+    std::fprintf(summary, "Search:     %s\n", DescribePlan(plan).c_str());
     std::fprintf(summary, "Placements: %lld\n", static_cast<long long>(PlacementCount));
     std::fprintf(summary, "Time:       %.3f s\n", elapsed);
     if (sheetSignal) std::fprintf(summary, "Sheet:      not written, interrupted by %s\n", SignalName(sheetSignal));

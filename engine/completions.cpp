@@ -171,10 +171,10 @@ int CountPiecesInPlace() {
     return static_cast<int>(std::count(std::begin(seen), std::end(seen), true));
 }
 
-void SolveCompletions(SolveHost& host, SearchMode mode, int jobs) {
+SearchPlan SolveCompletions(SolveHost& host, SearchMode mode, int jobs) {
     const FreeSquaresOnly freeSquares(false);
     WithPiecesInPlace overlay(host, false);
-    Solve(overlay, mode, jobs);
+    return Solve(overlay, mode, jobs);
 }
 
 namespace {
@@ -269,7 +269,7 @@ private:
 
 }  // namespace
 
-void SolveFirstCompletion(SolveHost& host, int jobs) {
+SearchPlan SolveFirstCompletion(SolveHost& host, int jobs) {
     const int16_t savedCursor = host.GetCursor();
     // The clean-up the try keeps from the host, made once for the whole.
     auto cleanUp = [&] {
@@ -288,15 +288,16 @@ void SolveFirstCompletion(SolveHost& host, int jobs) {
         if (FreeSquaresMayBeCovered()) {
             LaidBack back(host, laid.On());
             FirstTry first(back);
+            SearchPlan plan;
             try {
-                Solve(first, SearchMode::ExactSteps, 1);
+                plan = Solve(first, SearchMode::ExactSteps, 1);
             } catch (...) {
                 cleanUp();
                 throw;
             }
             if (!first.GaveUp()) {
                 cleanUp();
-                return;
+                return plan;
             }
             tried = PlacementCount;
             // the pieces the try left standing where it gave up
@@ -316,8 +317,9 @@ void SolveFirstCompletion(SolveHost& host, int jobs) {
     private:
         int16_t cursor_;
     } overlay(host, savedCursor);
-    Solve(overlay, SearchMode::Pruned, jobs);
+    const SearchPlan plan = Solve(overlay, SearchMode::Pruned, jobs);
     PlacementCount += tried;
+    return plan;
 }
 
 std::string CompletionObstacle() {

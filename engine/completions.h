@@ -32,7 +32,7 @@ int CountPiecesInPlace();
 // only -1 and 0. Borrows the piece table and the squares of the pieces in
 // place while it runs and gives them back as they were (a stop leaves the
 // pieces then standing on the free squares, as any search does).
-void SolveCompletions(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1);
+SearchPlan SolveCompletions(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1);
 
 // Searches the board in the grid for one completion, any one, as quickly as
 // it can, and stops once it has reported it (it reports none when there is
@@ -45,7 +45,7 @@ void SolveCompletions(SolveHost& host, SearchMode mode = SearchMode::Pruned, int
 // of the free squares allows, which keeps a tiling of every set of mirror
 // images and turns. The clean-up is made once, as Solve makes it; otherwise
 // as SolveCompletions.
-void SolveFirstCompletion(SolveHost& host, int jobs = 1);
+SearchPlan SolveFirstCompletion(SolveHost& host, int jobs = 1);
 
 // The first reason that rules out every completion of the board in the grid
 // with its pieces in place, or "" (see BoardTilingObstacle): the squares the

@@ -1,4 +1,5 @@
-// Positions known to hold no solution, for the pruned walks.
+// Positions known to hold no solution, for the pruned walks: transposition
+// tables of failed positions ("dead positions" in this program).
 //
 // Many different orders of the same pieces lead to the same position; once
 // one of them has been searched in vain, the others are skipped. Skipping a
@@ -21,13 +22,7 @@
 
 #include "bits.h"
 #include "stukjes.h"
-
-// Positions with one or two pieces left are settled by a few fit tests at
-// most; remembering them only pushes out entries worth more.
-constexpr int MinRemembered = 3;
-
-// 2^DeadBits entries in the grid's table, words in the whole board's.
-constexpr int DeadBits = 18;
+#include "tunables.h"
 
 inline uint64_t HashPosition(uint64_t low, uint64_t high) {
     return low * 0x9E3779B97F4A7C15ull ^ high * 0xC2B2AE3D27D4EB4Full;
@@ -192,16 +187,8 @@ struct WholeDeadPositions : WholeDeadTable<DeadBits> {};
 
 // Each thread of a split search also has a small table of its own, for the
 // positions at the last ThreadLevels depths where positions are remembered
-// (whole_walk.cpp); those are looked up there only.
-//
-// They are most of the positions marked, and the threads search different
-// parts of the tree, where they seldom meet one another's. In the shared
-// table every such mark took the line away from the other core, whose next
-// read of it then waited for the line to come back: two threads made each
-// step about a fifth slower than one. At 1 MB the table stays close to its
-// core.
-constexpr int ThreadDeadBits = 17;
-constexpr int ThreadLevels = 4;
+// (whole_walk.cpp); those are looked up there only. Its size and why:
+// tunables.h.
 struct ThreadDeadPositions : WholeDeadTable<ThreadDeadBits> {};
 
 // Both are cleared before every search that uses them.

@@ -258,7 +258,7 @@ void Walk(LiveBoard& live, GridPicture& g) {
             foundBefore[Depth + 1] = found;
             next = 0;
         } else if (Depth <= 0) {
-            StopRequested = true;
+            break;  // the tree is exhausted
         } else {
             slot = on.Slot[Depth];
             const int32_t Piece = s.SlotPiece[slot];

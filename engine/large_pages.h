@@ -20,5 +20,5 @@ constexpr size_t LargePage = size_t{2} << 20;
 // Not for a table made per search: a fresh large page costs more to set up
 // than it saves in a search of a few milliseconds, and measured no gain in
 // longer ones (tried on copies of the picture for the threads of a split
-// search, which now share one).
+// search, which share one).
 void* LargeMemory(size_t bytes);

@@ -19,9 +19,7 @@
 #include <cstdint>
 
 #include "solver.h"
-
-constexpr int32_t PaintDepth = 3;
-constexpr int32_t MessageDepth = 6;
+#include "tunables.h"
 
 // Where a search path keeps its pieces: the piece at each depth.
 class PieceSource {

@@ -1,7 +1,8 @@
-// The parts of a split search handed out in runs: each thread takes the
-// parts of its own run in order, and one whose run is done takes the back
-// half of the longest run left, so that the parts a thread takes one after
-// the other mostly lie side by side in the tree. See split_search.cpp.
+// Work stealing for a split search. The parts are handed out in runs: each
+// thread takes the parts of its own run in order, and one whose run is done
+// takes the back half of the longest run left, so that the parts a thread
+// takes one after the other mostly lie side by side in the tree. See
+// split_search.cpp.
 #pragma once
 
 #include <cstddef>

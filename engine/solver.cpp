@@ -1,5 +1,6 @@
-// The entry point of the search: Solve, with the order in which it tries the
-// ways of searching a board. Each way lives in a file of its own:
+// The entry point of the search: Solve asks for the board's plan
+// (search_plan.cpp, where every choice of path is made) and runs it. The
+// paths live in files of their own:
 //   live_board      the only writer of the grid, the stacks, PieceUsed and
 //                   PlacementCount during a search; the live-picture rules
 //   slot_table      the orientations as slots, in the order they are tried
@@ -36,49 +37,35 @@ int64_t WithheldTilings;
 
 namespace {
 
-/*
- * The ways of searching, tried in this order; the first that takes the board
- * searches it. All of them report the same tilings in the same order, and in
- * exact mode take the very same steps; they differ only in speed.
- *
- *   mode     way              takes the board when
- *   Pruned   (none)           it cannot be covered: ends at once
- *   Pruned   turned_boards    a sample of the trees shows another way of
- *                             laying it down much cheaper (a wide board is
- *                             always transposed), and that way fits a
- *                             whole-board picture; or a symmetric board of
- *                             60 squares is searched by classes (in several
- *                             threads, for a host that does not watch the
- *                             solutions, or listed unreduced)
- *   both     whole_walk       it fits a whole-board picture of up to four
- *                             words (every catalogue board)
- *   both     grid_walk        always
- */
-//
-// With more than one job, the ways on a whole-board picture split their
-// work over threads; the grid walk stays in one.
-void Search(LiveBoard& live, SearchMode mode, int jobs) {
-    SlotTable slots;
-    slots.Prepare();
-    if (mode == SearchMode::ExactSteps) {
-        if (jobs > 1 && SearchSplit(live, slots, false, jobs)) return;
-        if (!TryWholeBoard(live, slots, false)) WalkGrid(live, slots, false);
+// Runs the walk on the board as it is: on a whole-board picture, split over
+// `threads` when more than one, or on the grid. A picture that cannot be
+// prepared after all leaves the board to the grid walk.
+void WalkAsItIs(LiveBoard& live, const SlotTable& slots, SearchWalk walk, SearchMode mode, int threads) {
+    const bool prune = mode == SearchMode::Pruned;
+    if (walk == SearchWalk::Whole &&
+        (threads > 1 ? SearchSplit(live, slots, prune, threads) : TryWholeBoard(live, slots, prune)))
         return;
+    WalkGrid(live, slots, prune);
+}
+
+// Runs `plan`; sets plan.FellBack where its collection is given up.
+void Run(LiveBoard& live, const SlotTable& slots, SearchPlan& plan) {
+    switch (plan.Walk) {
+        case SearchWalk::None:
+            return;  // nothing to find
+        case SearchWalk::Collected:
+            if (SolveCollected(live, plan)) return;
+            plan.FellBack = true;
+            return WalkAsItIs(live, slots, plan.Fallback, plan.Mode, plan.Threads);
+        case SearchWalk::Whole:
+        case SearchWalk::Grid:
+            return WalkAsItIs(live, slots, plan.Walk, plan.Mode, plan.Threads);
     }
-    if (!GridCanBeCovered(slots)) {
-        // Nothing to find: end as an exhausted search ends.
-        StopRequested = true;
-        return;
-    }
-    if (SolveTurned(live, jobs)) return;
-    if (jobs > 1 && SearchSplit(live, slots, true, jobs)) return;
-    if (TryWholeBoard(live, slots, true)) return;
-    WalkGrid(live, slots, true);
 }
 
 }  // namespace
 
-void Solve(SolveHost& host, SearchMode mode, int jobs) {
+SearchPlan Solve(SolveHost& host, SearchMode mode, int jobs, const PlanChoices& fixed) {
     LastAnchor = BoardHeight * RowStride;
     for (bool& used : PieceUsed) used = false;
     const int16_t SavedCursor = host.GetCursor();
@@ -93,8 +80,16 @@ void Solve(SolveHost& host, SearchMode mode, int jobs) {
 
     std::exception_ptr failure;
     LiveBoard live(host);
+    SearchPlan plan;
+    plan.Mode = mode;
     try {
-        Search(live, mode, jobs);
+        SlotTable slots;
+        slots.Prepare();
+        plan = PlanSearch(slots, mode, jobs, live.Watched(), fixed);
+        Run(live, slots, plan);
+        // Exhausted or stopped, the search is over: the flag reads so
+        // afterwards, as after a Stop.
+        StopRequested = true;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -107,4 +102,5 @@ void Solve(SolveHost& host, SearchMode mode, int jobs) {
     // one box, for the last thing that went wrong.
     host.CloseSolutionFile();
     if (failure) std::rethrow_exception(failure);
+    return plan;
 }

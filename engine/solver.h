@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "search_plan.h"
 #include "stukjes.h"
 
 extern int32_t SolutionCount;  // solutions reported in the current search
@@ -58,24 +59,12 @@ public:
     virtual bool WatchesSolutions() const { return true; }
 };
 
-// How the search walks its tree.
-//  - Pruned: skips every placement that leaves a pocket of free squares (its
-//    edge-connected region) whose size is not a multiple of five, or a pocket
-//    of five that no piece left can fill; skips positions already searched in
-//    vain by another order of the same pieces; and ends at once when the
-//    board can never be covered (more free squares than five times the pieces
-//    that have an orientation, a free count that is not a multiple of five,
-//    or such a pocket in the empty board). No tiling lies below anything
-//    skipped, so it reports the same solutions in the same order, only
-//    sooner; PlacementCount counts the placements actually made.
-//  - ExactSteps: every step of the plain first-free-square search, with its
-//    placement counts (9,359,343 for "6x10 rectangle"); for comparison.
-enum class SearchMode { Pruned, ExactSteps };
-
 // Runs the search on the board in the grid (which must hold only -1 and 0,
-// with piece 10 set up by AnalyseSymmetry). Returns when it is exhausted or
-// stopped; the clean-up (cursor, "Ready", buttons, file) runs on every way
-// out, and an error from the host is passed on after it.
+// with piece 10 set up by AnalyseSymmetry): makes its plan (PlanSearch, with
+// `fixed` choices if any) and runs it. Returns the plan it ran when the
+// search is exhausted or stopped; the clean-up (cursor, "Ready", buttons,
+// file) runs on every way out, and an error from the host is passed on
+// after it.
 //
 // With `jobs` above 1 the search of a board that fits a whole-board picture
 // is split over that many threads; the host still hears of every solution
@@ -83,4 +72,4 @@ enum class SearchMode { Pruned, ExactSteps };
 // same byte for byte, and a stop leaves a beginning of it. The live picture
 // then shows only the solutions as they are reported, and events are let
 // through every few milliseconds instead of at the shallow depths.
-void Solve(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1);
+SearchPlan Solve(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1, const PlanChoices& fixed = {});

@@ -23,7 +23,7 @@
 #include "dead_positions.h"
 #include "large_pages.h"
 #include "part_runs.h"
-#include "turned_boards.h"
+#include "tunables.h"
 #include "whole_board.h"
 #include "whole_walk.h"
 
@@ -70,14 +70,6 @@ struct BlockSignals {
     BlockSignals& operator=(const BlockSignals&) = delete;
 };
 
-// Splitting goes as deep as needed for this many parts per thread, so that
-// no part is a large share of the work and the threads end close together.
-constexpr size_t PartsPerThread = 24;
-constexpr int MaxSplitDepth = 4;
-
-// How often the calling thread lets events through while it waits.
-constexpr auto EventInterval = std::chrono::milliseconds(20);
-
 // Lists the parts below `path`, `depth` pieces deep (fewer where the board
 // is full sooner), counting the placements made to find them.
 template <int N, bool Prune>
@@ -88,22 +80,14 @@ void ListParts(const SlotTable& s, const WholeBoard<N>& b, Bits<N> occ, uint64_t
         parts.push_back(path);
         return;
     }
-    // the candidates and the checks of the walk, in the same order
-    uint64_t candidates = b.Candidates(occ, k, available);
-    for (; candidates != 0; candidates &= candidates - 1) {
-        const int i = std::countr_zero(candidates);
-        const int p = s.SlotPiece[i];
-        occ.Toggle(b.Place[k][i]);
-        if (!Prune || b.StaysCoverable(occ, occ.At(k), k, i, available & ~s.PieceSlots[p])) {
-            ++placements;
-            ++path.Depth;
-            path.Slots[path.Depth] = static_cast<int8_t>(i);
-            path.Cells[path.Depth] = static_cast<int16_t>(k);
-            ListParts<N, Prune>(s, b, occ, available & ~s.PieceSlots[p], depth, path, parts, placements);
-            --path.Depth;
-        }
-        occ.Toggle(b.Place[k][i]);
-    }
+    b.template ForEachChild<Prune>(s, occ, k, available, [&](int i, uint64_t left) {
+        ++placements;
+        ++path.Depth;
+        path.Slots[path.Depth] = static_cast<int8_t>(i);
+        path.Cells[path.Depth] = static_cast<int16_t>(k);
+        ListParts<N, Prune>(s, b, occ, left, depth, path, parts, placements);
+        --path.Depth;
+    });
 }
 
 struct Split {
@@ -138,11 +122,6 @@ struct Split {
         Changed.notify_all();
     }
 };
-
-// Threads past this many go without a table of their own (and remember
-// every position in the shared one), so that a search in many threads
-// takes no more than this many megabytes for them.
-constexpr size_t MaxThreadTables = 16;
 
 // The threads' own dead-position tables, `count` of them, made as a search
 // first needs them and kept to the end of the program like the shared one
@@ -232,13 +211,12 @@ void SearchParts(Split& split, size_t thread, const std::vector<Picture<N>>& pic
     }
 }
 
-// Searches the prepared pictures in `jobs` threads, the parts of one after
-// those of the one before. Without `all`, reports the tilings as the walk
-// in one thread would, and ends as it ends; with `all`, keeps them there
-// instead (see CollectSplit).
+// Splits the tree of the prepared pictures into split.Parts, the parts of
+// one after those of the one before, as deep as PartsPerThread parts per
+// thread need (at most MaxSplitDepth pieces); the placements made to find
+// them.
 template <int N>
-void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, int jobs, KeptTilings* all) {
-    Split split;
+int64_t SplitIntoParts(Split& split, const std::vector<Picture<N>>& pictures, bool prune, int jobs) {
     int64_t placements = 0;
     for (int depth = 1; depth <= MaxSplitDepth; ++depth) {
         split.Parts.clear();
@@ -269,6 +247,49 @@ void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, i
         }
         if (split.Parts.size() >= PartsPerThread * static_cast<size_t>(jobs)) break;
     }
+    return placements;
+}
+
+// After the threads of a collecting split search (`all`) have ended: hands
+// the tilings of the parts from `part` on (of that one, those from `taken`)
+// over to `all`, and sets its Exhausted, Failed, FirstCell and FirstDone as
+// the walk in one thread would.
+template <int N>
+void HandOver(const Split& split, const std::vector<Picture<N>>& pictures, size_t part, size_t taken, bool complete,
+              KeptTilings& all) {
+    // the tilings of the parts not done, too: the caller decides which of
+    // them are settled
+    for (; part < split.Parts.size(); ++part, taken = 0)
+        all.List.insert(all.List.end(), split.Results[part].Tilings.begin() + static_cast<std::ptrdiff_t>(taken),
+                        split.Results[part].Tilings.end());
+    CollectedTilings = static_cast<int64_t>(all.List.size());
+    all.Exhausted = complete;
+    all.Failed = split.Failure != nullptr;
+    // The first anchor, and the slots there all of whose parts are done (a
+    // search on one picture: the others are searched by the cross, which
+    // keeps no order of the search on the board itself).
+    const WholeBoard<N>& b = *pictures[0].Board;
+    for (const SubTree& p : split.Parts)
+        if (p.Depth > 0) {
+            all.FirstCell = b.GridCell[p.Cells[1]];
+            break;
+        }
+    all.FirstDone = pictures[0].Slots->SlotCount;
+    for (size_t i = 0; i < split.Parts.size(); ++i)
+        if (!split.Results[i].Done && split.Parts[i].Depth > 0) {
+            all.FirstDone = split.Parts[i].Slots[1];
+            break;
+        }
+}
+
+// Searches the prepared pictures in `jobs` threads, the parts of one after
+// those of the one before. Without `all`, reports the tilings as the walk
+// in one thread would, and ends as it ends; with `all`, keeps them there
+// instead (see CollectSplit).
+template <int N>
+void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, int jobs, KeptTilings* all) {
+    Split split;
+    const int64_t placements = SplitIntoParts(split, pictures, prune, jobs);
     PlacementCount += placements;
     split.Results.resize(split.Parts.size());
     // The dead-position table takes boards of up to two words.
@@ -278,14 +299,10 @@ void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, i
         split.Own = ThreadTables(std::min({static_cast<size_t>(jobs), split.Parts.size(), MaxThreadTables}));
     }
 
-    // A search by the cross collects its tilings, all of which wait for the
-    // end: the order its parts end in does not matter. Each thread takes its
-    // own run of them, mostly the parts below a few crosses, whose dead
-    // positions before the cross are told apart from every other cross's:
-    // the thread's own table holds more of them for its next part, and the
-    // threads make 3 % fewer placements in all (blob-60-b: 2.55 million
-    // against 2.62 million; 2.48 million in one thread).
-    if (all != nullptr && all->ByCross)
+    // Work stealing (the plan's choice, see search_plan.cpp): each thread
+    // takes its own run of consecutive parts, and steals from the others'
+    // once its own is done.
+    if (all != nullptr && all->WorkStealing)
         split.Runs =
             std::make_unique<PartRuns>(split.Parts.size(), std::min(static_cast<size_t>(jobs), split.Parts.size()));
     std::vector<std::thread> threads;
@@ -310,10 +327,10 @@ void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, i
     size_t part = 0, taken = 0;  // the tilings of `part` before `taken` are taken
     bool stopped = false;
     // A stop asked for while the search was prepared (the way chosen, the
-    // ways laid down) ends it now, not at the first look at the events in
+    // ways laid down) ends it here, not at the first look at the events in
     // the loop, an EventInterval on: a signal 3 to 8 ms into a large search
-    // by the cross (blob-60-d, two threads) ended it at 35 to 39 ms, now at
-    // 14.
+    // by the cross (blob-60-d, two threads) ends it at 14 ms instead of 35
+    // to 39.
     live.LetEventsThroughAt(0);
     auto lastEvents = std::chrono::steady_clock::now();
     std::unique_lock<std::mutex> hold(split.Lock);
@@ -351,36 +368,10 @@ void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, i
     threads.clear();
     PlacementCount += split.Placements;
 
-    if (all != nullptr) {
-        // the tilings of the parts not done, too: the caller decides which
-        // of them are settled
-        // (of the first, those not taken already)
-        for (; part < split.Parts.size(); ++part, taken = 0)
-            all->List.insert(all->List.end(), split.Results[part].Tilings.begin() + static_cast<std::ptrdiff_t>(taken),
-                             split.Results[part].Tilings.end());
-        CollectedTilings = static_cast<int64_t>(all->List.size());
-        all->Exhausted = complete;
-        all->Failed = split.Failure != nullptr;
-        // The first anchor, and the slots there all of whose parts are done
-        // (a search on one picture: the others are searched by the cross,
-        // which keeps no order of the search on the board itself).
-        const WholeBoard<N>& b = *pictures[0].Board;
-        for (const SubTree& p : split.Parts)
-            if (p.Depth > 0) {
-                all->FirstCell = b.GridCell[p.Cells[1]];
-                break;
-            }
-        all->FirstDone = pictures[0].Slots->SlotCount;
-        for (size_t i = 0; i < split.Parts.size(); ++i)
-            if (!split.Results[i].Done && split.Parts[i].Depth > 0) {
-                all->FirstDone = split.Parts[i].Slots[1];
-                break;
-            }
-        return;
-    }
+    if (all != nullptr) return HandOver(split, pictures, part, taken, complete, *all);
     if (split.Failure) std::rethrow_exception(split.Failure);
-    // An exhausted search ends with an empty board and Stop set.
-    if (complete && report->Finish()) StopRequested = true;
+    // An exhausted search ends with an empty board.
+    if (complete) report->Finish();
 }
 
 void RunWords(LiveBoard& live, const SlotTable& s, int words, bool prune, int jobs, KeptTilings* all) {

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
+#include "kept_tilings.h"
 #include "live_board.h"
 #include "slot_table.h"
-#include "turned_boards.h"
 
 // Searches the board in the grid in `jobs` threads, pruned or with every
 // step of the plain search, and reports to the host what the walk in one

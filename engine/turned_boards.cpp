@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "lay_down.h"
 #include "split_search.h"
+#include "tunables.h"
 #include "whole_board.h"
 #include "whole_walk.h"
-
-namespace {
 
 /*
  * Boards laid down another way.
@@ -58,267 +58,6 @@ namespace {
  * would have reported; where the search starts elsewhere, that beginning is
  * empty.
  */
-
-// Row and column of a shape's square given by its offset from the first, or
-// from any square of the shape: the offset may be negative, so the row is
-// rounded down, not toward zero.
-void OffsetToRowColumn(int32_t offset, int32_t& row, int32_t& column) {
-    const int32_t shifted = offset + RowStride / 2;
-    row = shifted >= 0 ? shifted / RowStride : -((RowStride - 1 - shifted) / RowStride);
-    column = offset - row * RowStride;
-}
-
-// A square of a shape given by its offset, laid down the way `way`
-// (BoardTurn), or, with `back`, from the grid walked back to the board.
-int32_t TurnedOffset(int32_t offset, int way, bool back) {
-    int32_t row, column;
-    OffsetToRowColumn(offset, row, column);
-    if (back && (way & 4)) std::swap(row, column);
-    if (way & 1) row = -row;
-    if (way & 2) column = -column;
-    if (!back && (way & 4)) std::swap(row, column);
-    return row * RowStride + column;
-}
-
-// The squares of a shape given by its offsets, so laid down, as offsets
-// from its own first square in reading order, ascending.
-void TurnedShape(const int32_t* offsets, int way, bool back, int32_t* out) {
-    for (int j = 0; j < 5; ++j) out[j] = TurnedOffset(offsets[j], way, back);
-    std::sort(out, out + 5);
-    for (int j = 4; j >= 0; --j) out[j] -= out[0];
-}
-
-// The same squares as they are: ascending, from the first.
-void SortedShape(const int32_t* offsets, int32_t* out) {
-    std::copy(offsets, offsets + 5, out);
-    std::sort(out, out + 5);
-    for (int j = 4; j >= 0; --j) out[j] -= out[0];
-}
-
-// The piece whose orientations a search by classes holds to one of each set
-// the board's symmetries map onto one another (ByAnotherPiece).
-constexpr int ClassPiece = 6;
-
-// Gives `piece` the images, laid down the way `way`, of the orientations it
-// has now, numbered as in `full`, its set of eight. False if some image is
-// not among them.
-bool TurnPiece(int piece, int way, const int32_t (*full)[5]) {
-    const int count = UsableOrientations(piece);
-    int32_t wanted[MaxOrientations][5];
-    for (int o = 1; o <= count; ++o) TurnedShape(PieceOffsets[piece][o], way, false, wanted[o - 1]);
-    int32_t table[MaxOrientations][5];
-    int n = 0;
-    for (int o = 1; o <= MaxOrientations; ++o) {
-        int32_t shape[5];
-        SortedShape(full[o], shape);
-        for (int w = 0; w < count; ++w)
-            if (std::equal(shape, shape + 5, wanted[w])) {
-                std::copy(shape, shape + 5, table[n++]);
-                break;
-            }
-    }
-    for (int o = 1; o <= n; ++o)
-        SetOrientation(piece, o, table[o - 1][1], table[o - 1][2], table[o - 1][3], table[o - 1][4]);
-    return n == count;
-}
-
-// Piece 10's set of eight, its defaults, into `out`; the piece table stays
-// as it is.
-void DefaultsOfPiece10(int32_t (*out)[5]) {
-    int32_t now[MaxOrientations + 1][5];
-    std::memcpy(now, PieceOffsets[10], sizeof now);
-    SetDefaultOrientationsOfPiece10();
-    std::memcpy(out, PieceOffsets[10], sizeof now);
-    std::memcpy(PieceOffsets[10], now, sizeof now);
-}
-
-// Gives piece 10 its eight orientations, in their default order: a search
-// by classes by another piece, or by the cross, holds none of them back.
-void GivePiece10AllOrientations() {
-    SetDefaultOrientationsOfPiece10();
-    OrientationCount[10] = MaxOrientations;
-}
-
-// Puts the grid, its size and the piece table back as they were on every
-// way out.
-struct SavedBoard {
-    int32_t Cells[GridCells];
-    int32_t Width = BoardWidth, Height = BoardHeight, Last = LastAnchor;
-    OrientationTable Pieces;
-    SavedBoard() {
-        std::copy(std::begin(BoardCells), std::end(BoardCells), Cells);
-        Pieces.Take();
-    }
-    ~SavedBoard() {
-        std::copy(std::begin(Cells), std::end(Cells), BoardCells);
-        BoardWidth = Width, BoardHeight = Height, LastAnchor = Last;
-        Pieces.Give();
-    }
-};
-
-// Lays the saved board down in the grid the way `turn` says, piece 10 with
-// it, and the class piece (ClassPiece) too when `classes` holds the board's
-// own piece table of a search by classes; prepares `slots` and the
-// whole-board picture for the pruned walk. The picture's size in words, or 0
-// when the board so laid down takes none.
-int LayDown(const SavedBoard& saved, const BoardTurn& turn, SlotTable& slots,
-            const OrientationTable* classes = nullptr) {
-    int32_t defaults[MaxOrientations + 1][5];
-    DefaultsOfPiece10(defaults);
-    if (!TurnPiece(10, turn.Way, defaults)) return 0;
-    if (classes != nullptr && !TurnPiece(ClassPiece, turn.Way, classes->Offsets[ClassPiece])) return 0;
-    std::fill(std::begin(BoardCells), std::end(BoardCells), -1);
-    for (int r = 0; r < saved.Height; ++r)
-        for (int c = 0; c < saved.Width; ++c) {
-            const int32_t cell = Cell(r, c);
-            BoardCells[turn.Walked(cell)] = saved.Cells[cell];
-        }
-    BoardWidth = turn.Way & 4 ? saved.Height : saved.Width;
-    BoardHeight = turn.Way & 4 ? saved.Width : saved.Height;
-    LastAnchor = BoardHeight * RowStride;
-    slots.PrepareSlots();
-    const int words = WholeBoardWords();
-    return words != 0 && PrepareWholeBoard(slots, words, true) ? words : 0;
-}
-
-}  // namespace
-
-void OrientationTable::Take() {
-    std::memcpy(Offsets, PieceOffsets, sizeof Offsets);
-    std::copy(std::begin(OrientationCount), std::end(OrientationCount), Count);
-}
-
-void OrientationTable::Give() const {
-    std::memcpy(PieceOffsets, Offsets, sizeof Offsets);
-    std::copy(std::begin(Count), std::end(Count), OrientationCount);
-}
-
-int OrientationTable::Of(int32_t piece, const int32_t* shape) const {
-    for (int o = 1; o <= std::clamp<int32_t>(Count[piece], 0, MaxOrientations); ++o)
-        if (std::equal(shape, shape + 5, Offsets[piece][o])) return o;
-    return 0;
-}
-
-int32_t BoardTurn::Walked(int32_t cell) const {
-    const int32_t g = cell - 1;
-    int32_t r = g / RowStride, c = g % RowStride;
-    if (Way & 1) r = Height - 1 - r;
-    if (Way & 2) c = Width - 1 - c;
-    return Way & 4 ? Cell(c, r) : Cell(r, c);
-}
-
-int32_t BoardTurn::Back(int32_t cell) const {
-    const int32_t g = cell - 1;
-    int32_t r = g / RowStride, c = g % RowStride;
-    if (Way & 4) std::swap(r, c);
-    if (Way & 1) r = Height - 1 - r;
-    if (Way & 2) c = Width - 1 - c;
-    return Cell(r, c);
-}
-
-void KeptTilings::TakeSlots(const SlotTable& st) {
-    SlotCount = st.SlotCount;
-    for (int i = 0; i < st.SlotCount; ++i) {
-        SlotPiece[i] = st.SlotPiece[i];
-        SlotOrientation[i] = st.SlotOrientation[i];
-        const int32_t* o = PieceOffsets[st.SlotPiece[i]][st.SlotOrientation[i]];
-        std::copy(o, o + 5, Offsets[i]);
-    }
-}
-
-void KeptTilings::MapSlotsBack() {
-    // the orientations of the table the walk shows its pieces with: the
-    // board's own, or the one set up for a search by classes
-    OrientationTable shown;
-    shown.Take();
-    for (int i = 0; i < SlotCount; ++i) {
-        int32_t shape[5];
-        TurnedShape(Offsets[i], Turn.Way, true, shape);
-        BoardOrientation[i] = static_cast<int8_t>(shown.Of(SlotPiece[i], shape));
-    }
-    // An image's shape does not depend on where the piece lies: the
-    // orientations and first squares of the keys are looked up once here,
-    // not per tiling. (The symmetries start with way 0, the board itself.)
-    for (int k = 0; k < std::max(SymmetryCount, 1); ++k) {
-        const int symmetry = SymmetryCount > 0 ? Symmetries[k] : 0;
-        for (int i = 0; i < SlotCount; ++i) {
-            int32_t image[5], shape[5];
-            for (int j = 0; j < 5; ++j)
-                image[j] = TurnedOffset(TurnedOffset(Offsets[i][j], Turn.Way, true), symmetry, false);
-            ImageFirst[k][i] = static_cast<int8_t>(std::min_element(image, image + 5) - image);
-            SortedShape(image, shape);
-            ImageOrientation[k][i] = static_cast<int8_t>(Own.Of(SlotPiece[i], shape));
-        }
-    }
-}
-
-void KeptTilings::OnBoard(int32_t cell, int slot, int32_t& anchor, int32_t& orientation) const {
-    anchor = Turn.Back(cell + Offsets[slot][ImageFirst[0][slot]]);
-    orientation = BoardOrientation[slot];
-}
-
-bool KeptTilings::Add(const int16_t* cells, const int8_t* slots, int count) {
-    if (Turn.Way == 0 && SymmetryCount == 0) {
-        // the walk placed the pieces in the order of the board itself
-        Tiling t{};
-        for (int d = 0; d < count; ++d) {
-            t.Key[d] = static_cast<uint8_t>(SlotPiece[slots[d]] << KeyPieceShift | SlotOrientation[slots[d]]);
-            t.Anchor[d] = cells[d];
-        }
-        return Keep(t);
-    }
-    // Each image (the board itself where not searched by classes) with its
-    // pieces in the order of their first squares there, as filling the first
-    // free square each time places them. An image is kept if piece 10 lies
-    // in it as the search on the board itself allows.
-    for (int k = 0; k < std::max(SymmetryCount, 1); ++k) {
-        const BoardTurn onto{SymmetryCount > 0 ? Symmetries[k] : 0, Turn.Width, Turn.Height};
-        Tiling t{};
-        bool allowed = true;
-        for (int d = 0; d < count; ++d) {
-            const int slot = slots[d];
-            const int orientation = ImageOrientation[k][slot];
-            if (orientation == 0) {
-                // a shape not searched on the board itself: the tiling
-                // cannot be kept, unless it is piece 10 in another image
-                if (SymmetryCount == 0 || SlotPiece[slot] != 10) return false;
-                allowed = false;
-                break;
-            }
-            const int16_t anchor =
-                static_cast<int16_t>(onto.Walked(Turn.Back(cells[d] + Offsets[slot][ImageFirst[k][slot]])));
-            int e = d;
-            for (; e > 0 && t.Anchor[e - 1] > anchor; --e) t.Anchor[e] = t.Anchor[e - 1], t.Key[e] = t.Key[e - 1];
-            t.Anchor[e] = anchor;
-            t.Key[e] = static_cast<uint8_t>(SlotPiece[slot] << KeyPieceShift | orientation);
-        }
-        if (allowed && !Keep(t)) return false;
-    }
-    return true;
-}
-
-bool KeyBefore(const Tiling& a, const Tiling& b) {
-    // the keys' bytes in order, as two numbers: a call of memcmp per
-    // comparison took a good share of sorting thousands of tilings
-    static_assert(sizeof a.Key == 12);
-    uint64_t a8, b8;
-    uint32_t a4, b4;
-    std::memcpy(&a8, a.Key, 8), std::memcpy(&b8, b.Key, 8);
-    if (a8 != b8) return __builtin_bswap64(a8) < __builtin_bswap64(b8);
-    std::memcpy(&a4, a.Key + 8, 4), std::memcpy(&b4, b.Key + 8, 4);
-    return __builtin_bswap32(a4) < __builtin_bswap32(b4);
-}
-
-bool KeptTilings::Keep(const Tiling& t) {
-    if (List.size() >= MaxKeptTilings) return false;
-    try {
-        List.push_back(t);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    CollectedTilings = static_cast<int64_t>(List.size());
-    return true;
-}
 
 namespace {
 
@@ -386,18 +125,16 @@ std::vector<SplitWay> LayDownEachWay(KeptTilings& kept, const CrossWays& crossWa
 }
 
 // Collects the tilings of a search by the cross with its crosses laid down
-// the ways `crossWays` says: in several threads, all ways at once where
-// their pictures are of one size (CollectSplitWays), so that the threads
-// need not all end one way before the next begins; else a way after
-// another. 0 where a way does not fit a whole-board picture.
-int CollectCrossWays(LiveBoard& live, KeptTilings& kept, int jobs, const CrossWays& crossWays) {
+// the ways `crossWays` says: `atOnce`, all ways at once in several threads
+// (CollectSplitWays), else a way after another. 0 where a way does not fit
+// a whole-board picture.
+int CollectCrossWays(LiveBoard& live, KeptTilings& kept, int jobs, bool atOnce, const CrossWays& crossWays) {
     int words = 0;
-    if (jobs > 1) {
+    if (atOnce) {
         const std::vector<SplitWay> ways = LayDownEachWay(kept, crossWays, words);
-        if (!ways.empty()) {
-            CollectSplitWays(live, ways, words, jobs, kept);
-            return words;
-        }
+        if (ways.empty()) return 0;
+        CollectSplitWays(live, ways, words, jobs, kept);
+        return words;
     }
     for (int way = 0; way < 8; ++way) {
         if (crossWays.Classes[way].empty()) continue;
@@ -409,36 +146,6 @@ int CollectCrossWays(LiveBoard& live, KeptTilings& kept, int jobs, const CrossWa
 }
 
 }  // namespace
-
-bool OrderedReport::Removed() {
-    live_.Remove();
-    return !StopRequested;
-}
-
-bool OrderedReport::Add(const Tiling* begin, const Tiling* end) {
-    for (const Tiling* t = begin; t != end; ++t) {
-        // the pieces this tiling shares with the one before stay on the board
-        int32_t same = 0;
-        while (same < live_.Depth() && t->Key[same] == on_.Key[same]) ++same;
-        while (live_.Depth() > same)
-            if (!Removed()) return false;
-        on_ = *t;
-        for (int32_t d = live_.Depth(); d < PieceCount && t->Key[d] != 0; ++d) live_.Replay();
-        live_.ReportSolution();
-        if (StopRequested) {
-            if (live_.Depth() > 0) Removed();
-            return false;
-        }
-        if (live_.Depth() > 0 && !Removed()) return false;
-    }
-    return true;
-}
-
-bool OrderedReport::Finish() {
-    while (live_.Depth() > 0)
-        if (!Removed()) return false;
-    return true;
-}
 
 namespace {
 
@@ -471,293 +178,6 @@ int32_t FirstFreeSquare() {
     return -1;
 }
 
-int BoardSymmetries(int8_t* out);
-
-// A first sample of this many probes per way (EstimateSearchCost)...
-constexpr int FirstProbes = 32;
-// ... tells a small search: one of fewer placements tried than this takes
-// a few milliseconds, and is made the first way without more ado.
-constexpr double SmallSearch = 200000;
-// The ways whose first sample is within this factor of the smallest are
-// sampled again, with a probe in all per this many placements tried in the
-// cheapest, shared among them (a probe costs about as much as 40 steps of
-// the search), at most MoreProbes each. A way whose first sample was not
-// within that factor may look cheapest once the others' second samples are
-// in; it is sampled again too, before it is taken. Estimates from 32
-// probes err by a factor of five either way on a drawn board: such a way,
-// taken on its first sample, made blob-60-e 1.6 times slower than the way
-// taken once it was sampled again.
-constexpr double Contender = 3;
-constexpr double TriesPerProbe = 1000;
-constexpr int MoreProbes = 512;
-// The first way (the board as it is, or transposed if wide) is left for
-// another only where that looks this many times cheaper: the estimates are
-// rough, and the board as it is reports its tilings as it finds them. A
-// search by the cross, whose tilings are collected anyway, is taken where
-// it looks cheapest.
-constexpr double MuchSmaller = 1.5;
-// The cost given to a way that takes no whole-board picture.
-constexpr double NoPicture = 1e300;
-// A search by the cross whose first sample (of the first way, from the first
-// free square or by the cross) shows at least this many placements tried is
-// judged with each cross laid down its own way (see PlanCrossWays), each
-// by this many probes, and made so where that looks this many times cheaper
-// than the cheapest way from the first free square.
-constexpr double PlanFrom = 2e6;
-constexpr int CrossProbes = 8;
-constexpr double PlanMuchSmaller = 2;
-
-}  // namespace
-
-bool CrossWays::Any() const {
-    return std::any_of(std::begin(Classes), std::end(Classes), [](const auto& c) { return !c.empty(); });
-}
-
-namespace {
-
-// A sample of the walk from one cross (named as Crosses names it) laid
-// down one way.
-struct CrossSample {
-    int Way;
-    int32_t Name;
-    double Cost;
-};
-
-// Sets `plan` to lay each cross down the way whose walk from it looks
-// cheapest, judged by `samples`, the first of the ways where two look as
-// cheap; the sum of those estimates.
-double PlanCrossWays(const std::deque<CrossSample>& samples, CrossWays& plan) {
-    std::vector<int32_t> classes, wayOf;
-    std::vector<double> least;
-    for (const CrossSample& sample : samples) {
-        const size_t at = std::find(classes.begin(), classes.end(), sample.Name) - classes.begin();
-        if (at == classes.size()) {
-            classes.push_back(sample.Name);
-            wayOf.push_back(sample.Way);
-            least.push_back(sample.Cost);
-        } else if (sample.Cost < least[at]) {
-            wayOf[at] = sample.Way;
-            least[at] = sample.Cost;
-        }
-    }
-    for (auto& c : plan.Classes) c.clear();
-    double total = 0;
-    for (size_t c = 0; c < classes.size(); ++c) {
-        plan.Classes[wayOf[c]].push_back(classes[c]);
-        total += least[c];
-    }
-    return total;
-}
-
-}  // namespace
-
-int ChooseTurn(bool* cross, CrossWays* crossWays, int jobs) {
-    const SavedBoard saved;
-    int8_t symmetries[8];
-    const int symmetryCount = cross != nullptr ? BoardSymmetries(symmetries) : 0;
-    if (cross != nullptr) *cross = false;
-    if (crossWays != nullptr) *crossWays = {};
-    // The search runs best along the short side (the frontier of the filled
-    // part stays short): the ways that leave the board more than a column
-    // wider than tall are left out, and the first way, the one taken unless
-    // another looks much cheaper, is the board as it is or, if it is wider
-    // than tall, transposed. Of the rest, those that give the same picture
-    // as one before (on a symmetric board) are left out too: they make the
-    // same search, give or take piece 10.
-    std::vector<int> ways;
-    std::vector<std::vector<bool>> pictures;
-    for (int i = 0; i < 8; ++i) {
-        const int way = saved.Width > saved.Height ? i ^ 4 : i;
-        const BoardTurn turn{way, saved.Width, saved.Height};
-        const int32_t width = way & 4 ? saved.Height : saved.Width, height = way & 4 ? saved.Width : saved.Height;
-        if (width > height + 1) continue;
-        std::vector<bool> picture{width < height};
-        for (int r = 0; r < height; ++r)
-            for (int c = 0; c < width; ++c) picture.push_back(saved.Cells[turn.Back(Cell(r, c))] == 0);
-        if (std::find(pictures.begin(), pictures.end(), picture) != pictures.end()) continue;
-        pictures.push_back(std::move(picture));
-        ways.push_back(way);
-    }
-    // and, where allowed, each way searched by the cross (on a symmetric
-    // board, the cross also stands for its images: see ByCross)
-    std::vector<bool> byCross(ways.size(), false);
-    if (cross != nullptr)
-        for (size_t w = 0, n = ways.size(); w < n; ++w) ways.push_back(ways[w]), byCross.push_back(true);
-    if (ways.size() < 2) return ways.empty() ? 0 : ways[0];
-
-    // A way that takes no whole-board picture counts as the dearest:
-    // searched on the grid, it is far slower per step than any other.
-    std::vector<double> costs(ways.size());
-    std::vector<int> probes(ways.size());
-    // The way last laid down, the piece table it was laid down from, and
-    // what that gave. A way sampled again from the same table takes them as
-    // they are: on a board whose piece 10 has all its orientations, each way
-    // searched by the cross and from the first free square, and each cross
-    // of a plan. On a drawn board of 60 squares without symmetry, laying the
-    // ways down took two thirds of the time of choosing.
-    int laidWay = -1, words = 0;
-    OrientationTable laidFrom;
-    SlotTable slots;
-    // Lays the board down `way` from the piece table in place, unless it is
-    // so already. LayDown turns the pieces of the table in place: each way
-    // starts from the board's own, with piece 10 as the search by the cross
-    // has it where that is sampled.
-    bool pictureTaken = false;  // by the sampling threads, see ask
-    auto lay = [&](int way, bool allOrientations) {
-        saved.Pieces.Give();
-        if (allOrientations) GivePiece10AllOrientations();
-        OrientationTable from;
-        from.Take();
-        if (way == laidWay && std::memcmp(&from, &laidFrom, sizeof from) == 0) return;
-        words = LayDown(saved, BoardTurn{way, saved.Width, saved.Height}, slots);
-        laidWay = way;
-        laidFrom = from;
-        pictureTaken = false;
-    };
-    // The samples asked for, and the threads that make them: one at first,
-    // and once the search is known not to be small, `jobs` (starting them
-    // costs more than a small search's samples take). A way's figure takes
-    // its samples in once they are all made (gather), in the order they
-    // were asked for, so that it is what they give made one after another.
-    struct Asked {
-        size_t Way;
-        int Probes;
-        double Cost;
-    };
-    std::deque<Asked> asked;
-    std::deque<CrossSample> crossSamples;
-    std::vector<int> askedProbes(ways.size());  // probes with those asked for
-    // (declared after what its samples write into: it ends first, dropping
-    // those not made, on any way out)
-    std::optional<SampleThreads> threads(std::in_place, 1);
-    auto estimate = [&](int count, uint64_t seed, const std::vector<FirstPlacement>* crosses, double* cost) {
-        if (!pictureTaken) threads->TakePicture(slots, words);
-        pictureTaken = true;
-        threads->Estimate(count, seed, crosses, cost);
-    };
-    auto ask = [&](size_t w, int count) {
-        lay(ways[w], byCross[w]);
-        const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + askedProbes[w]);
-        askedProbes[w] += count;
-        asked.push_back({w, count, NoPicture});
-        if (words == 0) return;
-        if (byCross[w]) {
-            const std::vector<FirstPlacement> crosses =
-                Crosses(slots, words, BoardTurn{ways[w], saved.Width, saved.Height}, symmetries, symmetryCount);
-            estimate(count, seed, &crosses, &asked.back().Cost);
-        } else {
-            estimate(count, seed, nullptr, &asked.back().Cost);
-        }
-    };
-    // each cross of the plain way `w` laid down that way, for a plan
-    // (PlanCrossWays)
-    auto askCrosses = [&](size_t w) {
-        lay(ways[w], true);
-        if (words == 0) return;
-        const BoardTurn turn{ways[w], saved.Width, saved.Height};
-        std::vector<int32_t> named;
-        const std::vector<FirstPlacement> crosses = Crosses(slots, words, turn, symmetries, symmetryCount, &named);
-        for (size_t c = 0; c < crosses.size(); ++c) {
-            const std::vector<FirstPlacement> one{crosses[c]};
-            const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways[w] * 4099 + named[c] * 7919);
-            crossSamples.push_back({ways[w], named[c], 0});
-            estimate(CrossProbes, seed, &one, &crossSamples.back().Cost);
-        }
-    };
-    auto gather = [&] {
-        threads->Wait();
-        for (const Asked& a : asked) {
-            costs[a.Way] = (costs[a.Way] * probes[a.Way] + a.Cost * a.Probes) / (probes[a.Way] + a.Probes);
-            probes[a.Way] += a.Probes;
-        }
-        asked.clear();
-    };
-    auto sample = [&](size_t w, int count) {
-        ask(w, count);
-        gather();
-    };
-    // A small search is made the first way, or by the cross the first way
-    // where that looks much cheaper.
-    const bool anyCross = byCross.back();
-    const size_t firstCross = ways.size() / 2;
-    sample(0, FirstProbes);
-    if (anyCross) sample(firstCross, FirstProbes);
-    if (costs[0] < SmallSearch) {
-        if (anyCross) *cross = costs[firstCross] < costs[0];
-        return ways[0];
-    }
-    if (anyCross && costs[firstCross] < SmallSearch) {
-        *cross = true;
-        return ways[0];
-    }
-    if (jobs > 1) {
-        threads.emplace(jobs);
-        pictureTaken = false;  // the new threads have none
-    }
-    // A large search by the cross lays each cross down its own way: the
-    // ways are then judged from the first free square alone, against that.
-    const bool plan = crossWays != nullptr && anyCross && std::min(costs[0], costs[firstCross]) >= PlanFrom;
-    // each way from the first free square, then by the cross, where the
-    // second may take the first's picture; or, for a plan, its crosses
-    std::vector<size_t> order;
-    for (size_t w = 0; w < ways.size() - (anyCross ? firstCross : 0); ++w) {
-        order.push_back(w);
-        if (anyCross && !plan) order.push_back(w + firstCross);
-    }
-    for (size_t w : order) {
-        if (probes[w] == 0) ask(w, FirstProbes);
-        if (plan) askCrosses(w);
-    }
-    gather();
-    auto cheapest = [&] {
-        size_t best = 0;
-        for (size_t w : order)
-            if (costs[w] < costs[best]) best = w;
-        return best;
-    };
-    const double least = costs[cheapest()];
-    if (least >= NoPicture) return ways[0];
-    // The crosses laid down each way are taken at once where they look much
-    // cheaper than the first samples of the other ways, which the second
-    // samples seldom make cheaper still: choosing then takes two thirds of
-    // the time or less (blob-60-b 10 ms instead of 15).
-    double planned = NoPicture;
-    if (plan) {
-        planned = PlanCrossWays(crossSamples, *crossWays) * PlanMuchSmaller;
-        if (planned < least) {
-            *cross = true;
-            return ways[0];
-        }
-    }
-    // The first way is always sampled again: it is what another must beat.
-    auto contender = [&](size_t w) { return w == 0 || costs[w] <= least * Contender; };
-    int contenders = 0;
-    for (size_t w : order) contenders += contender(w);
-    const int more = static_cast<int>(std::min<double>(MoreProbes, least / TriesPerProbe / contenders));
-    if (more > 0) {
-        for (size_t w : order)
-            if (contender(w)) ask(w, more);
-        gather();
-    }
-    size_t best = cheapest();
-    while (more > 0 && probes[best] < FirstProbes + more) {
-        sample(best, more);
-        best = cheapest();
-    }
-    if (!byCross[best] && costs[best] * MuchSmaller >= costs[0]) best = 0;
-    if (plan) {
-        if (planned < costs[best]) {
-            *cross = true;
-            return ways[0];
-        }
-        *crossWays = {};
-    }
-    if (cross != nullptr) *cross = byCross[best];
-    return ways[best];
-}
-
-namespace {
-
 /*
  * The classes of tilings by another piece.
  *
@@ -781,31 +201,23 @@ namespace {
  * way is searched so too, its class piece laid down with it (LayDown).
  */
 
-// The ways (BoardTurn) that lay the board in the grid onto itself, way 0
-// first; their number.
-int BoardSymmetries(int8_t* out) {
-    int n = 0;
-    for (int way = 0; way < 8; ++way) {
-        if ((way & 4) && BoardWidth != BoardHeight) continue;
-        const BoardTurn turn{way, BoardWidth, BoardHeight};
-        bool same = true;
-        for (int r = 0; r < BoardHeight && same; ++r)
-            for (int c = 0; c < BoardWidth && same; ++c)
-                same = (BoardCells[Cell(r, c)] == 0) == (BoardCells[turn.Walked(Cell(r, c))] == 0);
-        if (same) out[n++] = static_cast<int8_t>(way);
-    }
-    return n;
+}  // namespace
+
+bool ClassesFit() {
+    int8_t symmetries[8];
+    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations &&
+           OrientationCount[ClassPiece] == MaxOrientations && CountFreeSquares() == 5 * PieceCount &&
+           BoardSymmetries(symmetries) >= 2;
 }
+
+namespace {
 
 // Sets the piece table up to find the classes by ClassPiece, and kept to
 // keep their tilings; false, with nothing changed, where the board does not
-// allow it.
+// allow it (ClassesFit).
 bool ByAnotherPiece(KeptTilings& kept) {
-    if (OrientationCount[10] <= 0 || OrientationCount[10] > MaxOrientations ||
-        OrientationCount[ClassPiece] != MaxOrientations || CountFreeSquares() != 5 * PieceCount)
-        return false;
+    if (!ClassesFit()) return false;
     const int symmetries = BoardSymmetries(kept.Symmetries);
-    if (symmetries < 2) return false;
     kept.SymmetryCount = symmetries;
     int32_t shapes[MaxOrientations][5];
     for (int o = 0; o < MaxOrientations; ++o) SortedShape(PieceOffsets[ClassPiece][o + 1], shapes[o]);
@@ -862,7 +274,7 @@ bool ByAnotherPiece(KeptTilings& kept) {
  * positions, whose share differs between the ways. Where they are wrong on
  * a symmetric board, the search takes up to 1.35 times as long as by
  * classes (Rhomp missing corner). A search forced by the cross
- * (CrossOverride, for the tests) is made on any board that allows it.
+ * (PlanChoices::Cross, for the tests) is made on any board that allows it.
  *
  * The walks from different crosses are different searches, and the way of
  * laying the board down that suits one seldom suits them all: on 46 drawn
@@ -872,24 +284,17 @@ bool ByAnotherPiece(KeptTilings& kept) {
  * each: 16 or 32 saved at most 2 % of the placements, for twice or four
  * times the time), and the crosses are searched a way at a time (in
  * several threads all at once, see CollectCrossWays), their tilings merged
- * by the sort as ever. On those boards and the bench's, 0.66
- * of the placements of the way chosen before, and none more (blob-60-g 3.1
- * million instead of 7.4 million). Choosing mostly takes less time than
- * before (blob-60-b 10 ms instead of 15): the whole-board searches by the
- * cross are no longer sampled, and the ways from the first free square are
- * sampled again only where the plan does not look much cheaper at once
- * (blob-60-e, 16 ms instead of 11). A symmetric board, whose classes make
+ * by the sort as ever. On those boards and the bench's, that takes 0.66
+ * of the placements of the best single way for all crosses, and never more
+ * (blob-60-g 3.1 million instead of 7.4 million). To keep choosing cheap,
+ * such a plan samples each way only from the first free square, not by the
+ * cross on the whole board, and samples those ways again only where the
+ * plan does not look much cheaper at once (blob-60-b: choosing takes 10 ms
+ * instead of 15; blob-60-e, which needs the second samples, 16 ms). A symmetric board, whose classes make
  * the way from the first free square cheap, is mostly left to that: the
  * estimates leave out the table of dead positions, and the Sloping haert
  * so planned took 1.02 million placements against 649,000 by classes.
  */
-
-// Whether the board allows a search by the cross: every tiling holds the
-// cross, and piece 10 can be given its eight orientations.
-bool CrossFits() {
-    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations && OrientationCount[CrossPiece] == 1 &&
-           CountFreeSquares() == 5 * PieceCount;
-}
 
 // Sets the piece table and kept up for a search by the cross.
 void ByCross(KeptTilings& kept) {
@@ -900,29 +305,27 @@ void ByCross(KeptTilings& kept) {
 
 }  // namespace
 
-int TurnOverride = -1;
-int CrossOverride = -1;
-bool CrossWaysDealt = false;
+bool CrossFits() {
+    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations && OrientationCount[CrossPiece] == 1 &&
+           CountFreeSquares() == 5 * PieceCount;
+}
 
-namespace {
-
-// The crosses dealt out over the eight ways in turn (CrossWaysDealt).
-CrossWays DealtCrossWays(const KeptTilings& kept) {
+CrossWays DealtCrossWays() {
     CrossWays dealt;
+    int8_t symmetries[8];
+    const int symmetryCount = BoardSymmetries(symmetries);
     const SavedBoard saved;
     const BoardTurn asItIs{0, saved.Width, saved.Height};
     SlotTable slots;
     const int words = LayDown(saved, asItIs, slots);
     if (words == 0) return dealt;
     std::vector<int32_t> named;
-    Crosses(slots, words, asItIs, kept.Symmetries, kept.SymmetryCount, &named);
+    Crosses(slots, words, asItIs, symmetries, symmetryCount, &named);
     for (size_t c = 0; c < named.size(); ++c) dealt.Classes[c % 8].push_back(named[c]);
     return dealt;
 }
 
-}  // namespace
-
-bool SolveTurned(LiveBoard& live, int jobs) {
+bool SolveCollected(LiveBoard& live, const SearchPlan& plan) {
     KeptTilings kept;
     kept.Own.Take();
     // However the search ends, the piece table is the board's own again.
@@ -930,41 +333,13 @@ bool SolveTurned(LiveBoard& live, int jobs) {
         const OrientationTable& own;
         ~GiveBack() { own.Give(); }
     } giveBack{kept.Own};
-    const bool unreduced = OrientationCount[10] == MaxOrientations;
-    // the tilings are merged (several threads) or only kept by the host
-    const bool collectedAnyway = jobs > 1 || !live.Watched();
-    const bool collects = collectedAnyway || unreduced;
-    // The search by the cross, too, is made only there; in the window, a
-    // board searched as it is shows them as they are found, and a stop
-    // reports the settled ones.
-    const bool crossFits = collectedAnyway && CrossFits();
-    bool cross = false;
-    CrossWays crossWays;
-    kept.Turn = {TurnOverride >= 0 ? TurnOverride
-                                   : ChooseTurn(crossFits ? &cross : nullptr, crossFits ? &crossWays : nullptr, jobs),
-                 BoardWidth, BoardHeight};
-    if (CrossOverride >= 0) cross = CrossOverride == 1 && crossFits;
-    if (!cross) crossWays = {};
-    // Where someone watches the tilings come in (the window), a search in
-    // one thread finds them on the board as it is, in their order. Any other
-    // (in several threads, whose parts' tilings are merged anyway, or for a
-    // host that only keeps them) searches a symmetric board by classes: 6 x
-    // 10 then takes 925,000 placements instead of 1.04 million, the 8 x 8
-    // board without corners 1.73 million instead of 2.54 million. So does a
-    // symmetric board whose every tiling is listed, laid down any way and for
-    // any host: each class found stands for all its tilings, 925,000
-    // placements instead of 2.37 million on 6 x 10. (A reduced board laid down
-    // another way is not: there the classes by piece 10 are mostly as cheap,
-    // the Staircase's far cheaper, and a stopped search reports the tilings
-    // settled so far.)
-    if (cross) {
+    kept.Turn = {plan.Way, BoardWidth, BoardHeight};
+    kept.WorkStealing = plan.WorkStealing;
+    const CrossWays& crossWays = plan.EachCrossItsWay;
+    if (plan.ByCross)
         ByCross(kept);
-        if (CrossWaysDealt) crossWays = DealtCrossWays(kept);
-    } else if (kept.Turn.Way != 0) {
-        if (unreduced) ByAnotherPiece(kept);
-    } else if (!(collects && ByAnotherPiece(kept))) {
-        return false;
-    }
+    else if (plan.ByClasses)
+        ByAnotherPiece(kept);
     try {
         kept.List.reserve(1 << 12);
     } catch (const std::bad_alloc&) {
@@ -973,7 +348,8 @@ bool SolveTurned(LiveBoard& live, int jobs) {
     const int64_t placements = PlacementCount;
     const int32_t firstFree = FirstFreeSquare();
     CollectingTilings = true;
-    const int words = crossWays.Any() ? CollectCrossWays(live, kept, jobs, crossWays) : CollectTurned(live, kept, jobs);
+    const int words = crossWays.Any() ? CollectCrossWays(live, kept, plan.Threads, plan.CrossWaysAtOnce, crossWays)
+                                      : CollectTurned(live, kept, plan.Threads);
     CollectingTilings = false;
     if (words == 0 || kept.Failed) {
         // the ordinary search follows, on an empty board
@@ -998,11 +374,7 @@ bool SolveTurned(LiveBoard& live, int jobs) {
         // usual, and a second Stop ends that too.
         count = SettledTilings(kept, firstFree);
         WithheldTilings = static_cast<int64_t>(kept.List.size() - count);
-        if (count == 0) {
-            // none: the pieces standing at the stop stay, as in any search
-            StopRequested = true;
-            return true;
-        }
+        if (count == 0) return true;  // none: the pieces standing at the stop stay, as in any search
         StopRequested = false;
     }
     // The report starts from an empty board, and shows the tilings with the
@@ -1013,6 +385,5 @@ bool SolveTurned(LiveBoard& live, int jobs) {
         OrderedReport report(live);
         if (report.Add(kept.List.data(), kept.List.data() + count)) report.Finish();
     }
-    StopRequested = true;
     return true;
 }

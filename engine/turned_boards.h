@@ -1,212 +1,29 @@
 // Boards searched laid down another way (turned, mirrored or transposed),
-// where that makes the search much cheaper, and reported in the order of the
-// search on the board itself; see turned_boards.cpp.
+// by classes or by the X, where that makes the search much cheaper, and
+// reported in the order of the search on the board itself: the collected
+// search (SolveCollected) and what the plan asks about a board before it;
+// see turned_boards.cpp. The way is chosen in choose_way.h.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
-#include <vector>
+#include "kept_tilings.h"
+#include "search_plan.h"
 
-#include "live_board.h"
-#include "slot_table.h"
+// Whether the board allows a search by the X: every tiling holds it (60
+// free squares), and piece 10 can be given its eight orientations.
+bool CrossFits();
+// Whether the board allows a search by classes (ByClasses): 60 free
+// squares, a symmetry besides the board itself, piece 6 with its eight
+// orientations and piece 10 with some.
+bool ClassesFit();
+// The crosses of a search by the X dealt out over the eight ways in turn
+// (PlanChoices::DealCrosses); none where the board takes no whole-board
+// picture.
+CrossWays DealtCrossWays();
 
-// One of the eight ways of laying a board down for the search: bit 0 of
-// `Way` turns it upside down, bit 1 mirrors it left to right, bit 2 then
-// transposes it (row r, column c becomes row c, column r). Way 0 leaves it
-// as it is.
-struct BoardTurn {
-    int Way = 0;
-    int32_t Width = 0, Height = 0;  // of the board itself
-    // A cell of the board to its cell on the grid walked, and back.
-    int32_t Walked(int32_t cell) const;
-    int32_t Back(int32_t cell) const;
-};
-
-// The orientations of every piece as the search on the board itself uses
-// them, kept aside: the keys of the tilings are made with them while the
-// piece table may be set up otherwise for the search.
-struct OrientationTable {
-    int32_t Offsets[PieceCount + 1][MaxOrientations + 1][5];
-    int32_t Count[PieceCount + 1];
-    // From the piece table as it is now, and back into it.
-    void Take();
-    void Give() const;
-    // The orientation of `piece` with the squares `shape` (offsets from its
-    // first square, ascending); 0 if none.
-    int Of(int32_t piece, const int32_t* shape) const;
-};
-
-// A tiling kept as its pieces in the order the search on the board itself
-// places them: anchor, piece and orientation on the board itself.
-struct Tiling {
-    // piece << KeyPieceShift | orientation per depth, 0 past the last; the
-    // order of the keys is the order of the search on the board itself.
-    uint8_t Key[PieceCount];
-    int16_t Anchor[PieceCount];
-};
-constexpr int KeyPieceShift = 4;
-constexpr int KeyOrientationMask = (1 << KeyPieceShift) - 1;
-static_assert(MaxOrientations <= KeyOrientationMask && PieceCount < (256 >> KeyPieceShift));
-// Whether the search on the board itself meets `a` before `b`.
-bool KeyBefore(const Tiling& a, const Tiling& b);
-
-// More tilings than this are not kept: the search then starts again the
-// ordinary way. No board of twelve pieces comes near it.
-constexpr size_t MaxKeptTilings = 1000000;
-
-// A placement made before a walk starts: its anchor, a cell of the
-// whole-board picture, and its slot.
-struct FirstPlacement {
-    int16_t Cell;
-    int8_t Slot;
-};
-
-// The piece a search by the cross places first (see turned_boards.cpp): the
-// X, whose one orientation every symmetry keeps.
-constexpr int CrossPiece = 5;
-
-// What makes the placements of a walk that keeps its tilings into the keys
-// of the search on the board itself: how the grid walked lies, the walk's
-// slots, and the board's own orientations. The threads of a split search
-// each take a copy of the caller's.
-struct WalkToBoard {
-    // How the grid walked lies; way 0: the board itself.
-    BoardTurn Turn;
-    // The orientations on the board itself, for the keys.
-    OrientationTable Own;
-    // Set when the walk finds one tiling of each class under the board's
-    // symmetries by another piece than 10 (see turned_boards.cpp): those
-    // symmetries, as ways of laying the board onto itself (way 0, the board
-    // as it is, first). Each tiling found is kept as every image of it in
-    // which piece 10 lies as the search on the board itself allows.
-    int8_t Symmetries[8];
-    int SymmetryCount = 0;
-    int32_t Offsets[MaxSlots][5];  // each slot's squares on the grid walked
-    int8_t SlotPiece[MaxSlots];
-    int8_t SlotOrientation[MaxSlots];
-    // Filled by MapSlotsBack, for the tilings of a grid laid down another way
-    // or searched by classes. For the keys: each slot's orientation in Own's
-    // numbering and which of its squares is the first, on the board itself
-    // or, in a search by classes, in the image by each of the symmetries
-    // (the first of which is the board itself); 0 for piece 10 where the
-    // search on the board itself does not allow it. For the live picture:
-    // each slot's orientation on the board itself in the piece table the
-    // walk shows its pieces with, 0 if not searched there.
-    int8_t ImageOrientation[8][MaxSlots];
-    int8_t ImageFirst[8][MaxSlots];
-    int8_t BoardOrientation[MaxSlots];
-    int SlotCount = 0;
-};
-
-// Tilings found by a walk that keeps them instead of reporting them: the
-// walk on a board laid down another way, or a thread of a split search
-// (split_search.cpp).
-struct KeptTilings : WalkToBoard {
-    std::vector<Tiling> List;
-    bool Exhausted = false;  // the search ran to its end
-    bool Failed = false;     // too many tilings, no memory, or a shape not found
-    // The first anchor of the search, a cell of the grid walked (-1 until a
-    // piece is placed), and the slots there whose subtrees are searched to
-    // the end: all below FirstDone.
-    int32_t FirstCell = -1;
-    int FirstDone = 0;
-    // Set for a walk in a thread of its own: it ends when Cancel is set,
-    // instead of on Stop, counts its placements here instead of in
-    // PlacementCount, and touches nothing the host sees.
-    const std::atomic<bool>* Cancel = nullptr;
-    int64_t Placements = 0;
-    // A search by the cross: the walk is made once from each of these
-    // placements of CrossPiece, which it starts with.
-    bool ByCross = false;
-    std::vector<FirstPlacement> Crosses;
-
-    virtual ~KeptTilings() = default;
-
-    // The slots of the walk, from its slot table.
-    void TakeSlots(const SlotTable& slots);
-    // Fills ImageOrientation and ImageFirst, and BoardOrientation with the
-    // piece table in place (the one the walk shows its pieces with).
-    void MapSlotsBack();
-    // The piece of `slot` with its anchor at `cell` of the grid walked, as
-    // the search on the board itself places it: its anchor and orientation
-    // there (0 if that orientation is not searched).
-    void OnBoard(int32_t cell, int slot, int32_t& anchor, int32_t& orientation) const;
-    // Takes the tiling of `count` pieces, `cells` their anchors on the grid
-    // walked; false when it cannot be kept.
-    bool Add(const int16_t* cells, const int8_t* slots, int count);
-
-protected:
-    // Keeps a tiling in List and counts it in CollectedTilings.
-    virtual bool Keep(const Tiling& t);
-};
-
-// Reports tilings one by one as the search on the board itself would: the
-// grid and the stacks hold each tiling when the host hears of it, the pieces
-// it shares with the one before stay on the board, and the last piece is off
-// again before Stop is looked at. The tilings must come in that search's
-// order, in as many calls as wanted.
-class OrderedReport final : PieceSource {
-public:
-    explicit OrderedReport(LiveBoard& live) : live_(live), using_(live, *this) {}
-    OrderedReport(const OrderedReport&) = delete;
-    OrderedReport& operator=(const OrderedReport&) = delete;
-
-    // Reports [begin, end); false once Stop is requested: nothing more may
-    // be reported.
-    bool Add(const Tiling* begin, const Tiling* end);
-    // After the last tiling: takes the pieces off; false on Stop.
-    bool Finish();
-
-    void Get(int32_t depth, int32_t& anchor, int32_t& piece, int32_t& orientation) const override {
-        anchor = on_.Anchor[depth - 1];
-        piece = on_.Key[depth - 1] >> KeyPieceShift;
-        orientation = on_.Key[depth - 1] & KeyOrientationMask;
-    }
-
-private:
-    // Takes the deepest piece off; false on Stop.
-    bool Removed();
-
-    LiveBoard& live_;
-    Tiling on_{};  // a copy: the caller's tilings may be gone before the grid is written
-    LiveBoard::Using using_;
-};
-
-// A search by the cross with each cross laid down its own way: the sets of
-// crosses (named as Crosses names them, see whole_walk.h) searched each
-// way, by BoardTurn::Way.
-struct CrossWays {
-    std::vector<int32_t> Classes[8];
-    bool Any() const;
-};
-
-// The way of laying the board in the grid down (BoardTurn) whose pruned
-// search looks cheapest, judged by a sample of each one's tree; 0 when the
-// board as it is looks as cheap as any, or no other way fits a whole-board
-// picture. The grid is left as it was.
-// With `cross`, where a search by the cross may be made (see SolveTurned),
-// each way is judged searched by the cross too, and *cross tells whether
-// that was chosen. With `crossWays` too, a search by the cross large enough
-// to be worth it is judged with each cross laid down its own way; where
-// that is chosen, *crossWays tells the ways, and is empty otherwise.
-// Unless the search is small, the samples are made in up to `jobs`
-// threads; the choice is the same for any number.
-int ChooseTurn(bool* cross = nullptr, CrossWays* crossWays = nullptr, int jobs = 1);
-
-// The pruned search of the board in the grid laid down the way ChooseTurn
-// picks, in `jobs` threads, its tilings reported in the order of the search
-// on the board itself. False when the board is best searched as it is, or
-// the search cannot be made that way; nothing has been reported then, and
-// the search is to be made the ordinary way.
-bool SolveTurned(LiveBoard& live, int jobs = 1);
-
-// For tests: the way SolveTurned lays every board down instead of the one
-// ChooseTurn picks, while 0 to 7; -1, as it starts, lets ChooseTurn pick.
-extern int TurnOverride;
-// For tests: 1 makes SolveTurned search by the cross wherever it may, 0
-// nowhere; -1, as it starts, lets ChooseTurn decide.
-extern int CrossOverride;
-// For tests: where the search is made by the cross, true deals the crosses
-// out over the eight ways in turn instead of laying them all down the way
-// ChooseTurn picks; false, as it starts, lets ChooseTurn decide.
-extern bool CrossWaysDealt;
+// The collected search of `plan` (SearchWalk::Collected): the tilings of
+// the board laid down as the plan says, collected in plan.Threads threads,
+// sorted and reported in the order of the search on the board itself. False
+// when the collection is given up (too many tilings, no memory, a way that
+// takes no whole-board picture): nothing has been reported then, and the
+// plan's Fallback is to search the board.
+bool SolveCollected(LiveBoard& live, const SearchPlan& plan);

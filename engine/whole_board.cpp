@@ -18,12 +18,14 @@ WholeBoard<N>& Board() {
     return board;
 }
 
-int WholeBoardWords() {
-    if (BoardWidth < 3 || BoardWidth > MaxBoardSide) return 0;
+int WholeBoardWordsOf(int32_t width, int32_t height) {
+    if (width < 3 || width > MaxBoardSide) return 0;
     for (int n = 1; n <= MaxWholeWords; ++n)
-        if ((BoardWidth + 1) * BoardHeight <= 64 * n) return n;
+        if ((width + 1) * height <= 64 * n) return n;
     return 0;
 }
+
+int WholeBoardWords() { return WholeBoardWordsOf(BoardWidth, BoardHeight); }
 
 template <int N>
 bool WholeBoard<N>::Prepare(const SlotTable& s, bool prune) {

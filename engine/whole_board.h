@@ -119,6 +119,32 @@ struct WholeBoard {
         return Fits[k] & available & NearFree[NearIndexOf(near)] & FarFree[FarIndexOf(near >> (2 * Stride - 2))];
     }
 
+    // The rule for a node's children, written once. The children of the
+    // position `occ` with the slots `available` left are the placements at
+    // its anchor `k` (its first free square) of the slots that fit there,
+    // in ascending slot order: the pieces ascending, each piece's
+    // orientations ascending. Pruned, only those that leave every pocket
+    // fillable (StaysCoverable). For each, `child(i, left)` is called with
+    // slot i's piece on `occ` and `left` the slots of the pieces still off;
+    // `occ` must be as it was when `child` returns. Returns the number of
+    // slots tried at k.
+    // The split (ListParts) and the estimate (EstimateSearchCost) use it as
+    // it stands; the walk (whole_walk.cpp) takes the same children in the
+    // same order in a faster form, which the tests hold against this one.
+    template <bool Prune, class Child>
+    [[gnu::always_inline]] int ForEachChild(const SlotTable& s, Bits<N>& occ, int k, uint64_t available,
+                                            Child&& child) const {
+        const uint64_t candidates = Candidates(occ, k, available);
+        for (uint64_t c = candidates; c != 0; c &= c - 1) {
+            const int i = std::countr_zero(c);
+            const uint64_t left = available & ~s.PieceSlots[s.SlotPiece[i]];
+            occ.Toggle(Place[k][i]);
+            if (!Prune || StaysCoverable(occ, occ.At(k), k, i, left)) child(i, left);
+            occ.Toggle(Place[k][i]);
+        }
+        return PopCount(candidates);
+    }
+
     // With the grid's board in width x height; false when the grid holds a
     // free square outside the box, which this picture could not show, or an
     // orientation has a square the slot lookups do not see.
@@ -287,6 +313,8 @@ private:
 // The words of whole-board picture the board in the grid needs: 1 to
 // MaxWholeWords, or 0 when it takes none.
 int WholeBoardWords();
+// The same for a board of `width` x `height` squares.
+int WholeBoardWordsOf(int32_t width, int32_t height);
 
 // The picture of N words, one for the whole program, in memory of its own
 // (large_pages.h).

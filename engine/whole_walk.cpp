@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dead_positions.h"
-#include "turned_boards.h"
+#include "kept_tilings.h"
 #include "whole_board.h"
 
 namespace {
@@ -68,13 +68,21 @@ struct WholeWalk final : PieceSource {
 };
 
 // One placement, solution or removal per turn of the loop, StopRequested
-// tested before each.
+// tested before each. A long function on purpose: its steps, numbered
+// below, share the locals of the hot loop.
+//  1. the walk's state, and the placements it starts from
+//  2. the word of cells near the anchor
+//  3. the keys of positions, and where positions are remembered
+//  4. the table lookups and the children of a node
+//  5. the loop: a. the anchor, b. a tiling, c. the next child,
+//     d. placing it, e. the end of the walk, f. taking a piece back
 //
 // What the loop reads at every step is held in locals, which stay in
 // registers: a member would be read again from memory after every store
 // to the stacks, since a store through an 8-bit type may alias anything.
 template <int N, bool Prune, bool Collect, bool Part>
 void WholeWalk<N, Prune, Collect, Part>::Run() {
+    // 1. The walk's state, and the placements it starts from.
     const LiveBoard::Using using_(live, *this);
     const WholeBoard<N>& b = this->b;
     const SlotTable& s = this->s;
@@ -116,7 +124,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             for (int32_t d = 1; d <= base; ++d) live.Place();
     }
 
-    // On most boards one word, the 64 cells from the anchor on, holds every
+    // 2. On most boards one word, the 64 cells from the anchor on, holds every
     // square of a piece placed there and the cells its lookups read. The
     // walk then keeps that word (`near`, occ.At(k)) beside the picture: a
     // placement is one XOR on it, and the lookups, the checks and the key of
@@ -127,7 +135,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     const bool nearWord = N > 1 && !wide && b.LookupsWithin(0);
     uint64_t near = 0;
     uint64_t nearStack[PieceCount + 1] = {};  // `near` at each depth's anchor, before its piece went on
-    // The key of a position holds the 4 * stride - 1 cells after its first
+    // 3. The key of a position holds the 4 * stride - 1 cells after its first
     // free square, so it can be read from the word where that square lies
     // this close to the anchor; the square is then known for the next step
     // too (nextK, else -2).
@@ -155,7 +163,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             rememberFrom = std::max(rememberFrom, reached);
         }
 
-    // The table entry of the position the last placement led to, found when
+    // 4. The table entry of the position the last placement led to, found when
     // its line was fetched ahead, and its key; null where no placement led
     // to it. And the entry and key of the position at each depth, where it is
     // marked dead when all its slots have been tried in vain.
@@ -187,6 +195,9 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         }
         return nearWord ? b.CandidatesNear(near, k, available) : b.Candidates(occ, k, available);
     };
+    // The children of a node, by the rule of WholeBoard::ForEachChild in
+    // its fast form (the candidates from the word of cells near the anchor,
+    // the next position's table entry fetched while the pockets are checked).
     // The first slot among `candidates` whose placement at `k` fits and keeps
     // the rules of a pruned walk, taken into `occ`; -1 if none. The slots
     // after it stay in `candidates`, and the first free square it leaves in
@@ -226,7 +237,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         return -1;
     };
 
-    // The anchor and the slots still to try there. After a removal both are
+    // 5. The anchor and the slots still to try there. After a removal both are
     // taken back from the stack: the grid is again as it was when the anchor
     // was first reached.
     int k = -1;
@@ -234,7 +245,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
     bool fresh = true;
     while (!Stopped()) {
         if (fresh) {
-            // Every cell before the first free one is taken, so a placement
+            // a. Every cell before the first free one is taken, so a placement
             // there is the first square of its piece.
             if constexpr (N > 1) {
                 k = nextK != -2 ? nextK : occ.LowestClear();
@@ -247,6 +258,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         }
         int slot = -1;
         if (k < 0) {
+            // b. A tiling.
             ++found;
             if constexpr (Collect) {
                 if (!Keep(Depth)) {
@@ -257,6 +269,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
                 live.ReportSolution();
             }
         } else {
+            // c. The next child; none left: a position found dead.
             slot = tryCandidates(k, candidates);
             if (Remember && slot < 0 && Depth > 0 && Depth <= rememberTo && k >= rememberFrom &&
                 found == foundBefore[Depth])
@@ -264,6 +277,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         }
 
         if (slot >= 0) {
+            // d. Placing it.
             const int32_t Piece = s.SlotPiece[slot];
             if constexpr (Collect) {
                 if (Depth == 0) kept->FirstCell = b.GridCell[k], kept->FirstDone = slot;
@@ -283,12 +297,11 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
             else
                 live.Place();
         } else if (Depth <= base) {
-            if constexpr (Collect) {
-                kept->Exhausted = true;
-                break;
-            }
-            StopRequested = true;
+            // e. The end of the walk.
+            if constexpr (Collect) kept->Exhausted = true;
+            break;
         } else {
+            // f. Taking the deepest piece back.
             slot = slotStack[Depth];
             const int32_t Piece = s.SlotPiece[slot];
             occ.Toggle(b.Place[cellStack[Depth]][slot]);
@@ -488,17 +501,11 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
         }
         for (int k = occ.LowestClear(); k >= 0; k = occ.LowestClear()) {
             int choices = 0, chosen = -1;
-            const uint64_t candidates = b.Candidates(occ, k, available);
-            tries += weight * PopCount(candidates);
-            for (uint64_t c = candidates; c != 0; c &= c - 1) {
-                const int i = std::countr_zero(c);
-                const uint64_t others = available & ~s.PieceSlots[s.SlotPiece[i]];
-                occ.Toggle(b.Place[k][i]);
-                // one of the `choices` so far, each with the same chance
-                if (b.StaysCoverable(occ, occ.At(k), k, i, others) && random() % static_cast<uint64_t>(++choices) == 0)
-                    chosen = i;
-                occ.Toggle(b.Place[k][i]);
-            }
+            // one of the `choices` so far, each with the same chance
+            const int tried = b.template ForEachChild<true>(s, occ, k, available, [&](int i, uint64_t) {
+                if (random() % static_cast<uint64_t>(++choices) == 0) chosen = i;
+            });
+            tries += weight * tried;
             if (choices == 0) break;
             weight *= choices;
             occ.Toggle(b.Place[k][chosen]);

@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "kept_tilings.h"
 #include "live_board.h"
 #include "slot_table.h"
-#include "turned_boards.h"
 
 struct WholeDeadPositions;
 struct ThreadDeadPositions;
@@ -64,6 +64,7 @@ template <int N>
 void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
                  WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune, int picture = 0);
 
+// Knuth's estimate of the size of a backtrack tree, by random descents.
 // An estimate of the work of the pruned walk on the prepared picture of
 // `words` words, without its table of dead positions: the placements it
 // tries, each a fit and a check, which its time follows more closely than

@@ -66,6 +66,11 @@ TEST(Cli, SolvesByIndexOrNameAndReportsTheClass) {
     const Outcome exact = Solve("--exact-steps 4");
     EXPECT_NE(exact.out.find("Solutions:  2339\n"), std::string::npos) << exact.out;
     EXPECT_NE(exact.out.find("Placements: 9359343\n"), std::string::npos) << exact.out;
+
+    // the summary names the plan the board was searched by
+    const Outcome split = Solve("--jobs 2 4");
+    EXPECT_NE(split.out.find("Search:     by the X, 2 threads, sorted\n"), std::string::npos) << split.out;
+    EXPECT_NE(Solve("--jobs 1 0").out.find("Search:     none (the board cannot be covered)\n"), std::string::npos);
 }
 
 // One square is said in the singular, and more in the plural: in the board's

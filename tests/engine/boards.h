@@ -13,20 +13,30 @@
 #include "stukjes.h"
 #include "turned_boards.h"
 
-// Writes a board into the grid from rows of '.' (square) and 'X' (none),
-// keeping the grid's invariant (everything else -1).
-inline void SetBoard(std::initializer_list<const char*> rows) {
+// Writes a board into the grid from rows of '.' (square) and anything else
+// (none), keeping the grid's invariant (everything else -1). The one way the
+// engine tests draw a board.
+template <typename Rows>
+void SetBoard(const Rows& rows) {
     for (int32_t& v : BoardCells) v = -1;
-    BoardHeight = static_cast<int32_t>(rows.size());
+    BoardHeight = static_cast<int32_t>(std::size(rows));
     BoardWidth = 0;
     int r = 0;
-    for (const char* row : rows) {
+    for (const auto& row : rows) {
         const std::string s(row);
         BoardWidth = std::max<int32_t>(BoardWidth, static_cast<int32_t>(s.size()));
         for (size_t c = 0; c < s.size(); ++c)
             if (s[c] == '.') BoardCells[Cell(r, static_cast<int>(c))] = 0;
         ++r;
     }
+}
+inline void SetBoard(std::initializer_list<const char*> rows) { SetBoard<std::initializer_list<const char*>>(rows); }
+
+// Gives piece 10 all its orientations, after AnalyseSymmetry: the search
+// then lists every tiling, unreduced by the board's symmetries.
+inline void ListEveryTiling() {
+    SetDefaultOrientationsOfPiece10();
+    OrientationCount[10] = MaxOrientations;
 }
 
 // The grid's board as rows of '.' (free), 'X' (blocked) or the piece letter.
@@ -112,18 +122,8 @@ public:
 // Analyses the board in the grid and searches it to exhaustion.
 inline int SolveCount(bool allOrientations = false, SearchMode mode = SearchMode::Pruned) {
     AnalyseSymmetry();
-    if (allOrientations) {
-        SetDefaultOrientationsOfPiece10();
-        OrientationCount[10] = 8;
-    }
+    if (allOrientations) ListEveryTiling();
     RecordingHost host;
     Solve(host, mode);
     return SolutionCount;
 }
-
-// Lays every board down the way given for as long as it lives, then lets
-// the search choose again.
-struct TurnedEveryWay {
-    explicit TurnedEveryWay(int way) { TurnOverride = way; }
-    ~TurnedEveryWay() { TurnOverride = -1; }
-};

@@ -16,17 +16,7 @@ struct ObstacleCase {
     const char* obstacle;  // "" when nothing rules the board out
 };
 
-void SetRows(const std::vector<const char*>& rows) {
-    for (int32_t& v : BoardCells) v = -1;
-    BoardHeight = static_cast<int32_t>(rows.size());
-    BoardWidth = 0;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        const std::string s(rows[r]);
-        BoardWidth = std::max<int32_t>(BoardWidth, static_cast<int32_t>(s.size()));
-        for (size_t c = 0; c < s.size(); ++c)
-            if (s[c] == '.') BoardCells[static_cast<int>(r) * RowStride + static_cast<int>(c) + 1] = 0;
-    }
-}
+void SetRows(const std::vector<const char*>& rows) { SetBoard(rows); }
 
 class Obstacles : public EngineWithView, public ::testing::WithParamInterface<ObstacleCase> {};
 

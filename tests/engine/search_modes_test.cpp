@@ -55,13 +55,7 @@ Outcome SolveToFile(SearchMode mode, int jobs = 1) {
     return run;
 }
 
-void SetRectangle(int width, int height) {
-    for (int32_t& v : BoardCells) v = -1;
-    BoardWidth = width;
-    BoardHeight = height;
-    for (int r = 0; r < height; ++r)
-        for (int c = 0; c < width; ++c) BoardCells[Cell(r, c)] = 0;
-}
+void SetRectangle(int width, int height) { SetBoard(std::vector<std::string>(height, std::string(width, '.'))); }
 
 class SearchModes : public ::testing::Test {
 protected:
@@ -343,13 +337,11 @@ TEST_F(SearchModes, ACollectedBoardShowsItsFirstPiecesOnTheBoardItself) {
     cases.push_back({"by classes, laid down way 5", 5, true, 704});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const TurnedEveryWay turned(c.way);
         for (int stopAt : {-1, 40}) {
             if (c.classes) {
                 ASSERT_GE(LoadCatalogue("7x9 with 3 holes"), 0);
                 AnalyseSymmetry();
-                SetDefaultOrientationsOfPiece10();
-                OrientationCount[10] = MaxOrientations;
+                ListEveryTiling();
             } else {
                 SetBoard({"..X...", "......", "......", "......", "......", "......"});
                 AnalyseSymmetry();
@@ -358,7 +350,7 @@ TEST_F(SearchModes, ACollectedBoardShowsItsFirstPiecesOnTheBoardItself) {
             WatchingHost host;
             host.squares.assign(std::begin(BoardCells), std::end(BoardCells));
             host.stopAt = stopAt;
-            Solve(host);
+            Solve(host, SearchMode::Pruned, 1, PlanChoices{.Way = c.way});
             EXPECT_EQ(host.fault, "");
             EXPECT_GE(host.repaints, 40) << "the collection showed no pieces";
             if (stopAt < 0) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "boards.h"
+#include "choose_way.h"
 #include "plain_search.h"
 #include "turned_boards.h"
 
@@ -18,6 +19,7 @@ namespace {
 struct Outcome {
     std::string file;
     int64_t placements = 0;
+    SearchPlan plan;
 };
 
 void AddBlock(std::string& file, int32_t number) {
@@ -31,6 +33,10 @@ Outcome Reference() {
     return run;
 }
 
+// The choices the searches below make as fixed, for as long as a
+// TurnedEveryWay, CrossForced or CrossWaysDealtOut lives.
+PlanChoices Fixed;
+
 // `watched`: the host watches the solutions come in, as the window does.
 Outcome Engine(SearchMode mode, int jobs, bool watched = true) {
     struct FileHost : SolveHost {
@@ -40,8 +46,8 @@ Outcome Engine(SearchMode mode, int jobs, bool watched = true) {
         bool WatchesSolutions() const override { return watched; }
     } host;
     host.watched = watched;
-    Solve(host, mode, jobs);
-    return {host.file, PlacementCount};
+    const SearchPlan plan = Solve(host, mode, jobs, Fixed);
+    return {host.file, PlacementCount, plan};
 }
 
 struct Board {
@@ -54,12 +60,7 @@ void Load(const Board& b) {
     if (b.rows.empty()) {
         ASSERT_GE(LoadCatalogue(b.what), 0);
     } else {
-        for (int32_t& v : BoardCells) v = -1;
-        BoardHeight = static_cast<int32_t>(b.rows.size());
-        BoardWidth = static_cast<int32_t>(std::string(b.rows[0]).size());
-        for (int r = 0; r < BoardHeight; ++r)
-            for (int c = 0; c < BoardWidth; ++c)
-                if (b.rows[r][c] == '.') BoardCells[Cell(r, c)] = 0;
+        SetBoard(b.rows);
     }
     AnalyseSymmetry();
 }
@@ -72,39 +73,53 @@ class SearchPaths : public EngineWithView {};
 // and the walk on the grid for boards whose box is too large for a
 // whole-board picture. The ring cannot be covered: pruned, it ends at once,
 // and in exact mode the grid walk must still take every plain step. Each in
-// one thread and split over two, where the grid walk stays in one.
+// one thread and split over two, where the grid walk stays in one. Each row
+// names the plan its board gets, pruned, in one thread and in two (where the
+// host watches the solutions, as the window does); in exact mode every
+// board is walked as it is.
 TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
-    const Board boards[] = {
-        {"3x20 rectangle", {}},
-        {"Holy cross", {}},
-        {"Rhomp missing corner", {}},
-        {"1 word: 3 x 15",
-         {"...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "..."}},
-        {"4 words: 3 x 10 and 5 x 5",
-         {"...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "...XXXXXXX",
-          "...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "XXXXXXXXXX", "XXXXXXXXXX", "XXXXXXXXXX", "XXXXXXXXXX",
-          "XXXXXXXXXX", "XXXXX.....", "XXXXX.....", "XXXXX.....", "XXXXX.....", "XXXXX....."}},
-        {"wide: 8 x 5", {"........", "........", "........", "........", "........"}},
-        {"too large: ring of width two along the 22 x 22 grid's edge",
-         {"......................", "......................", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
-          "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
-          "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
-          "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
-          "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
-          "......................", "......................"}},
-        {"too large: diagonal staircase",
-         {"...XXXXXXXXX", "...XXXXXXXXX", "...XXXXXXXXX", "...XXXXXXXXX", "...XXXXXXXXX", "XXXXXXXXXXXX",
-          "XXXXXXXXXXXX", "XXXXXXXXXXXX", "XXX...XXXXXX", "XXX...XXXXXX", "XXX...XXXXXX", "XXX...XXXXXX",
-          "XXX...XXXXXX", "XXXXXXXXXXXX", "XXXXXXXXXXXX", "XXXXXXXXXXXX", "XXXXXX...XXX", "XXXXXX...XXX",
-          "XXXXXX...XXX", "XXXXXX...XXX", "XXXXXX...XXX", "XXXXXXXXXXXX", "XXXXXXXXXXXX", "XXXXXXXXXXXX",
-          "XXXXXXXXX...", "XXXXXXXXX...", "XXXXXXXXX...", "XXXXXXXXX...", "XXXXXXXXX..."}},
-        {"too large: 55 squares, one piece left out",
-         {"...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX",
-          "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX",
-          "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXX.....",
-          "XXXXXX.....", "XXXXXX.....", "XXXXXX.....", "XXXXXX....."}},
+    struct Row {
+        Board board;
+        const char* pruned[2];  // the plan in one thread, in two
     };
-    for (const Board& b : boards) {
+    const Row rows[] = {
+        {{"3x20 rectangle", {}}, {"whole board, 1 thread", "by the X, 2 threads, sorted"}},
+        {{"Holy cross", {}}, {"whole board, 1 thread", "by classes, 2 threads, sorted"}},
+        {{"Rhomp missing corner", {}}, {"laid down upside down, 1 thread, sorted", "by the X, 2 threads, sorted"}},
+        {{"1 word: 3 x 15",
+          {"...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "...", "..."}},
+         {"whole board, 1 thread", "whole board, 2 threads"}},
+        {{"4 words: 3 x 10 and 5 x 5",
+          {"...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "...XXXXXXX",
+           "...XXXXXXX", "...XXXXXXX", "...XXXXXXX", "XXXXXXXXXX", "XXXXXXXXXX", "XXXXXXXXXX", "XXXXXXXXXX",
+           "XXXXXXXXXX", "XXXXX.....", "XXXXX.....", "XXXXX.....", "XXXXX.....", "XXXXX....."}},
+         {"whole board, 1 thread", "whole board, 2 threads"}},
+        {{"wide: 8 x 5", {"........", "........", "........", "........", "........"}},
+         {"laid down transposed, 1 thread, sorted", "laid down transposed, 2 threads, sorted"}},
+        {{"too large: ring of width two along the 22 x 22 grid's edge",
+          {"......................", "......................", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
+           "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
+           "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
+           "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
+           "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..", "..XXXXXXXXXXXXXXXXXX..",
+           "......................", "......................"}},
+         {"none (the board cannot be covered)", "none (the board cannot be covered)"}},
+        {{"too large: diagonal staircase",
+          {"...XXXXXXXXX", "...XXXXXXXXX", "...XXXXXXXXX", "...XXXXXXXXX", "...XXXXXXXXX", "XXXXXXXXXXXX",
+           "XXXXXXXXXXXX", "XXXXXXXXXXXX", "XXX...XXXXXX", "XXX...XXXXXX", "XXX...XXXXXX", "XXX...XXXXXX",
+           "XXX...XXXXXX", "XXXXXXXXXXXX", "XXXXXXXXXXXX", "XXXXXXXXXXXX", "XXXXXX...XXX", "XXXXXX...XXX",
+           "XXXXXX...XXX", "XXXXXX...XXX", "XXXXXX...XXX", "XXXXXXXXXXXX", "XXXXXXXXXXXX", "XXXXXXXXXXXX",
+           "XXXXXXXXX...", "XXXXXXXXX...", "XXXXXXXXX...", "XXXXXXXXX...", "XXXXXXXXX..."}},
+         {"on the grid, 1 thread", "on the grid, 1 thread"}},
+        {{"too large: 55 squares, one piece left out",
+          {"...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX",
+           "...XXXXXXXX", "...XXXXXXXX", "...XXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX",
+           "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXXXXXXX", "XXXXXX.....",
+           "XXXXXX.....", "XXXXXX.....", "XXXXXX.....", "XXXXXX....."}},
+         {"on the grid, 1 thread", "on the grid, 1 thread"}},
+    };
+    for (const Row& row : rows) {
+        const Board& b = row.board;
         SCOPED_TRACE(b.what);
         Load(b);
         // a search may set the piece table up otherwise, but must put it back
@@ -117,6 +132,14 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
                 SCOPED_TRACE(std::string(mode == SearchMode::Pruned ? "pruned" : "exact steps") + ", " +
                              std::to_string(jobs) + " threads");
                 const Outcome run = Engine(mode, jobs);
+                const std::string plan = DescribePlan(run.plan);
+                const bool tooLarge = std::string(b.what).starts_with("too large");
+                if (mode == SearchMode::ExactSteps)
+                    EXPECT_EQ(plan, std::string("every step, ") + (tooLarge    ? "on the grid, 1 thread"
+                                                                   : jobs == 1 ? "whole board, 1 thread"
+                                                                               : "whole board, 2 threads"));
+                else
+                    EXPECT_EQ(plan, row.pruned[jobs - 1]);
                 EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
                 OrientationTable after;
                 after.Take();
@@ -133,8 +156,15 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
 // Every board is searched by the cross wherever it may be (1), or nowhere
 // (0), for as long as this lives; then the search chooses again.
 struct CrossForced {
-    explicit CrossForced(int forced = 1) { CrossOverride = forced; }
-    ~CrossForced() { CrossOverride = -1; }
+    explicit CrossForced(int forced = 1) { Fixed.Cross = forced; }
+    ~CrossForced() { Fixed.Cross = -1; }
+};
+
+// Lays every board down the way given for as long as it lives, then lets
+// the search choose again.
+struct TurnedEveryWay {
+    explicit TurnedEveryWay(int way) { Fixed.Way = way; }
+    ~TurnedEveryWay() { Fixed.Way = -1; }
 };
 
 // The board and the piece table as they are when this is made: a choice or
@@ -317,8 +347,7 @@ TEST_F(SearchPaths, UnreducedSymmetricBoardsAreFoundByClassesOrByTheCrossWithThe
     for (const char* name : SymmetricBoards) {
         SCOPED_TRACE(name);
         Load({name, {}});
-        SetDefaultOrientationsOfPiece10();
-        OrientationCount[10] = MaxOrientations;
+        ListEveryTiling();
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());
         ExpectEveryWayWritesTheFile(plain.file, true);
@@ -359,8 +388,8 @@ namespace {
 // Where the search is made by the cross, its crosses are dealt out over the
 // eight ways for as long as this lives.
 struct CrossWaysDealtOut {
-    CrossWaysDealtOut() { CrossWaysDealt = true; }
-    ~CrossWaysDealtOut() { CrossWaysDealt = false; }
+    CrossWaysDealtOut() { Fixed.DealCrosses = true; }
+    ~CrossWaysDealtOut() { Fixed.DealCrosses = false; }
 };
 
 }  // namespace
@@ -391,8 +420,7 @@ TEST_F(SearchPaths, CrossesLaidDownEachTheirOwnWayWriteThePlainSearchsFile) {
         SCOPED_TRACE(std::string(c.board.what) + (c.unreduced ? ", unreduced" : ""));
         Load(c.board);
         if (c.unreduced) {
-            SetDefaultOrientationsOfPiece10();
-            OrientationCount[10] = MaxOrientations;
+            ListEveryTiling();
         }
         const Outcome plain = Reference();
         ASSERT_FALSE(plain.file.empty());

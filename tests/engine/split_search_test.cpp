@@ -35,10 +35,7 @@ struct Searched {
 Searched SearchBoard(int jobs, int stopAfter = -1, bool allOrientations = false) {
     const std::vector<int32_t> board(std::begin(BoardCells), std::end(BoardCells));
     AnalyseSymmetry();
-    if (allOrientations) {
-        SetDefaultOrientationsOfPiece10();
-        OrientationCount[10] = 8;
-    }
+    if (allOrientations) ListEveryTiling();
     RecordingHost host;
     host.stopAfter = stopAfter;
     Solve(host, SearchMode::Pruned, jobs);
@@ -50,16 +47,7 @@ Searched SearchBoard(int jobs, int stopAfter = -1, bool allOrientations = false)
 void LoadBoard(const std::string& name) { ASSERT_GE(LoadCatalogue(name), 0) << name; }
 
 // A drawn board: '.' a square, anything else none.
-void DrawBoard(const std::vector<std::string>& rows) {
-    for (int32_t& v : BoardCells) v = -1;
-    BoardHeight = static_cast<int32_t>(rows.size());
-    BoardWidth = 0;
-    for (size_t r = 0; r < rows.size(); ++r) {
-        BoardWidth = std::max<int32_t>(BoardWidth, static_cast<int32_t>(rows[r].size()));
-        for (size_t c = 0; c < rows[r].size(); ++c)
-            if (rows[r][c] == '.') BoardCells[r * RowStride + static_cast<int>(c) + 1] = 0;
-    }
-}
+void DrawBoard(const std::vector<std::string>& rows) { SetBoard(rows); }
 
 // A 5 x 5 square at the top left and a bar of five in the last row, from
 // column `barAt` on.

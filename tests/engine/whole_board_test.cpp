@@ -6,13 +6,17 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "boards.h"
 #include "dead_positions.h"
 #include "random.h"
 #include "slot_table.h"
 #include "whole_board.h"
+#include "whole_walk.h"
 
 namespace {
 
@@ -207,3 +211,82 @@ TEST(WholeDeadKeys, AnEntryMatchesNoPositionDifferingInASquareAPieceReaches) {
 }
 
 }  // namespace
+
+namespace {
+
+// The tilings of the picture of the board in the grid, each as its
+// (piece, orientation) pairs in the order placed, found by following the
+// rule for a node's children (ForEachChild) in a plain recursion; and the
+// placements made.
+struct ByTheRule {
+    std::vector<std::vector<std::pair<int, int>>> tilings;
+    int64_t placements = 0;
+};
+
+template <int N, bool Prune>
+void FollowTheRule(const SlotTable& s, const WholeBoard<N>& b, Bits<N>& occ, uint64_t available,
+                   std::vector<std::pair<int, int>>& placed, ByTheRule& out) {
+    const int k = occ.LowestClear();
+    if (k < 0) {
+        out.tilings.push_back(placed);
+        return;
+    }
+    b.template ForEachChild<Prune>(s, occ, k, available, [&](int i, uint64_t left) {
+        ++out.placements;
+        placed.emplace_back(s.SlotPiece[i], s.SlotOrientation[i]);
+        FollowTheRule<N, Prune>(s, b, occ, left, placed, out);
+        placed.pop_back();
+    });
+}
+
+ByTheRule FollowTheRule(bool prune) {
+    SlotTable slots;
+    slots.Prepare();
+    const int words = WholeBoardWords();
+    ByTheRule out;
+    EXPECT_TRUE(words != 0 && PrepareWholeBoard(slots, words, prune));
+    WithBoard(words, [&](auto& b) {
+        auto occ = b.Occ;
+        std::vector<std::pair<int, int>> placed;
+        if (prune)
+            FollowTheRule<std::decay_t<decltype(b)>::Cells / 64, true>(slots, b, occ, slots.AllSlots(), placed, out);
+        else
+            FollowTheRule<std::decay_t<decltype(b)>::Cells / 64, false>(slots, b, occ, slots.AllSlots(), placed, out);
+    });
+    return out;
+}
+
+}  // namespace
+
+// The walk takes a node's children in its own faster form of the rule; the
+// rule followed plainly must list the tilings the walk reports, in its
+// order, and in exact mode with its very placements (pruned, the walk makes
+// fewer: it also skips positions already searched in vain). On one word
+// and on three.
+TEST_F(WholeBoardChecks, TheWalkTakesTheChildrenOfTheRuleInItsOrder) {
+    struct ListingHost : SolveHost {
+        std::vector<std::vector<std::pair<int, int>>> tilings;
+        void SolutionFound() override {
+            std::vector<std::pair<int, int>> t;
+            for (int d = 1; d <= PieceCount; ++d) t.emplace_back(PieceStack[d], OrientationStack[d]);
+            tilings.push_back(std::move(t));
+        }
+    };
+    for (const char* name : {"6x10 rectangle", "Holy cross"})
+        for (SearchMode mode : {SearchMode::ExactSteps, SearchMode::Pruned}) {
+            const bool prune = mode == SearchMode::Pruned;
+            SCOPED_TRACE(std::string(name) + (prune ? ", pruned" : ", exact steps"));
+            ASSERT_GE(LoadCatalogue(name), 0);
+            AnalyseSymmetry();
+            ListingHost host;
+            const SearchPlan plan = Solve(host, mode, 1);
+            ASSERT_EQ(plan.Walk, SearchWalk::Whole) << DescribePlan(plan);
+            const ByTheRule rule = FollowTheRule(prune);
+            EXPECT_FALSE(rule.tilings.empty());
+            EXPECT_TRUE(rule.tilings == host.tilings) << "the tilings or their order differ";
+            if (prune)
+                EXPECT_LE(PlacementCount, rule.placements);
+            else
+                EXPECT_EQ(PlacementCount, rule.placements);
+        }
+}

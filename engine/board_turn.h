@@ -1,0 +1,46 @@
+// Laying a board down another way: the eight transforms of a board
+// (turned upside down, mirrored, transposed), the same for a piece's
+// squares, and a piece table kept aside. Used by the walks that keep their
+// tilings (kept_tilings.h) and by the code that lays boards down
+// (turned_boards.cpp).
+#pragma once
+
+#include <cstdint>
+
+#include "slot_table.h"
+#include "stukjes.h"
+
+// One of the eight ways of laying a board down for the search: bit 0 of
+// `Way` turns it upside down, bit 1 mirrors it left to right, bit 2 then
+// transposes it (row r, column c becomes row c, column r). Way 0 leaves it
+// as it is.
+struct BoardTurn {
+    int Way = 0;
+    int32_t Width = 0, Height = 0;  // of the board itself
+    // A cell of the board to its cell on the grid walked, and back.
+    int32_t Walked(int32_t cell) const;
+    int32_t Back(int32_t cell) const;
+};
+
+// The orientations of every piece as the search on the board itself uses
+// them, kept aside: the keys of the tilings are made with them while the
+// piece table may be set up otherwise for the search.
+struct OrientationTable {
+    int32_t Offsets[PieceCount + 1][MaxOrientations + 1][5];
+    int32_t Count[PieceCount + 1];
+    // From the piece table as it is now, and back into it.
+    void Take();
+    void Give() const;
+    // The orientation of `piece` with the squares `shape` (offsets from its
+    // first square, ascending); 0 if none.
+    int Of(int32_t piece, const int32_t* shape) const;
+};
+
+// A square of a shape given by its offset, laid down the way `way`
+// (BoardTurn), or, with `back`, from the grid walked back to the board.
+int32_t TurnedOffset(int32_t offset, int way, bool back);
+// The squares of a shape given by its offsets, so laid down, as offsets
+// from its own first square in reading order, ascending.
+void TurnedShape(const int32_t* offsets, int way, bool back, int32_t* out);
+// The same squares as they are: ascending, from the first.
+void SortedShape(const int32_t* offsets, int32_t* out);
