@@ -142,7 +142,7 @@ TEST(Cli, PiecesInPlaceListEveryCompletion) {
     Write(cut, "c.c..\nccc..\n.....\n");
     const Outcome none = Solve("--board-file '" + cut + "'");
     EXPECT_EQ(none.status, 0) << none.err;
-    EXPECT_NE(none.out.find("No tiling:  a region of 1 squares at row 1, column 2 is cut off"), std::string::npos)
+    EXPECT_NE(none.out.find("No tiling:  a region of 1 square at row 1, column 2 is cut off"), std::string::npos)
         << none.out;
 }
 

@@ -164,7 +164,8 @@ TEST_F(Completions, EveryPathOfTheSearchMatchesThePlainSearchOfTheFreeSquares) {
         });
         ASSERT_GT(plain.solutions, 0);
         for (int way = -1; way < 8; ++way) {
-            const TurnedEveryWay turned(way);
+            PlanChoices fixed;
+            fixed.Way = way;
             for (const SearchMode mode : {SearchMode::Pruned, SearchMode::ExactSteps})
                 for (const int jobs : {1, 2})
                     // the exact steps are taken on the board as it lies
@@ -176,7 +177,7 @@ TEST_F(Completions, EveryPathOfTheSearchMatchesThePlainSearchOfTheFreeSquares) {
                             PlacePieces(c.board, all[c.tiling], c.pieces);
                             KeepingHost host;
                             host.watched = watched;
-                            SolveCompletions(host, mode, jobs);
+                            SolveCompletions(host, mode, jobs, fixed);
                             EXPECT_EQ(host.file, plainFile);
                             // laid down another way, the tree is another one
                             if (mode == SearchMode::ExactSteps) {
@@ -203,7 +204,7 @@ TEST_F(Completions, NoTilingReasonsAreThoseOfTheFreeSquares) {
     board(6, 10, false);
     for (const int cell : {Cell(0, 0), Cell(0, 2), Cell(1, 0), Cell(1, 1), Cell(1, 2)}) PiecesInPlace[cell] = 2;
     EXPECT_EQ(CompletionObstacle(),
-              "a region of 1 squares at row 1, column 2 is cut off from the rest, and 1 is not a multiple of five");
+              "a region of 1 square at row 1, column 2 is cut off from the rest, and 1 is not a multiple of five");
     // 70 squares, the I and the T in place: 60 left for ten pieces
     board(7, 10, 0);
     for (int r = 0; r < 5; ++r) PiecesInPlace[Cell(r, 0)] = 9;

@@ -134,7 +134,7 @@ private slots:
         frmQuintaro->chbNonStop->setChecked(true);
         Click(frmQuintaro->cmdStart);
         QCOMPARE(driver.boxes.size(), 1);
-        QVERIFY2(driver.boxes[0].endsWith("No tiling: a region of 1 squares at row 1, column 2 is cut off from the "
+        QVERIFY2(driver.boxes[0].endsWith("No tiling: a region of 1 square at row 1, column 2 is cut off from the "
                                           "rest, and 1 is not a multiple of five"),
                  qPrintable(driver.boxes[0]));
     }
