@@ -171,10 +171,10 @@ int CountPiecesInPlace() {
     return static_cast<int>(std::count(std::begin(seen), std::end(seen), true));
 }
 
-SearchPlan SolveCompletions(SolveHost& host, SearchMode mode, int jobs) {
+SearchPlan SolveCompletions(SolveHost& host, SearchMode mode, int jobs, const PlanChoices& fixed) {
     const FreeSquaresOnly freeSquares(false);
     WithPiecesInPlace overlay(host, false);
-    return Solve(overlay, mode, jobs);
+    return Solve(overlay, mode, jobs, fixed);
 }
 
 namespace {

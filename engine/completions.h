@@ -32,7 +32,9 @@ int CountPiecesInPlace();
 // only -1 and 0. Borrows the piece table and the squares of the pieces in
 // place while it runs and gives them back as they were (a stop leaves the
 // pieces then standing on the free squares, as any search does).
-SearchPlan SolveCompletions(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1);
+// `fixed` pins choices of the plan, as for Solve (tests and benchmarks).
+SearchPlan SolveCompletions(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1,
+                            const PlanChoices& fixed = {});
 
 // Searches the board in the grid for one completion, any one, as quickly as
 // it can, and stops once it has reported it (it reports none when there is
