@@ -66,11 +66,31 @@ private:
     SavedPieceTable saved_;
 };
 
-// Passes everything on to the host it wraps, and has the pieces in place
-// stand in the grid while the host looks at a tiling.
-class WithPiecesInPlace : public SolveHost {
+// A host that passes everything on to the host it wraps; the wrappers
+// below change only what they must.
+class PassingOn : public SolveHost {
 public:
-    WithPiecesInPlace(SolveHost& host, bool watched) : host_(host), watched_(watched) {}
+    explicit PassingOn(SolveHost& host) : host_(host) {}
+    void SolutionFound() override { host_.SolutionFound(); }
+    void PaintCell(int32_t cellIndex) override { host_.PaintCell(cellIndex); }
+    void RepaintLive() override { host_.RepaintLive(); }
+    void ProcessMessages() override { host_.ProcessMessages(); }
+    int16_t GetCursor() override { return host_.GetCursor(); }
+    void SetCursor(int16_t cursor) override { host_.SetCursor(cursor); }
+    void SetSearching(bool searching) override { host_.SetSearching(searching); }
+    void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
+    void CloseSolutionFile() override { host_.CloseSolutionFile(); }
+    bool WatchesSolutions() const override { return host_.WatchesSolutions(); }
+
+protected:
+    SolveHost& host_;
+};
+
+// Has the pieces in place stand in the grid while the host looks at a
+// tiling.
+class WithPiecesInPlace : public PassingOn {
+public:
+    WithPiecesInPlace(SolveHost& host, bool watched) : PassingOn(host), watched_(watched) {}
 
     void SolutionFound() override {
         struct Lift {
@@ -83,18 +103,9 @@ public:
             if (PiecesInPlace[cell] > 0 && BoardCells[cell] == -1) BoardCells[cell] = PiecesInPlace[cell];
         host_.SolutionFound();
     }
-    void PaintCell(int32_t cellIndex) override { host_.PaintCell(cellIndex); }
-    void RepaintLive() override { host_.RepaintLive(); }
-    void ProcessMessages() override { host_.ProcessMessages(); }
-    int16_t GetCursor() override { return host_.GetCursor(); }
-    void SetCursor(int16_t cursor) override { host_.SetCursor(cursor); }
-    void SetSearching(bool searching) override { host_.SetSearching(searching); }
-    void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
-    void CloseSolutionFile() override { host_.CloseSolutionFile(); }
     bool WatchesSolutions() const override { return watched_ || host_.WatchesSolutions(); }
 
 private:
-    SolveHost& host_;
     bool watched_;
 };
 
@@ -222,9 +233,9 @@ private:
 // Shows the host each tiling of a transposed board laid back as the board
 // lies; the live picture, whose squares would be the transposed ones, is
 // left alone.
-class LaidBack : public SolveHost {
+class LaidBack : public PassingOn {
 public:
-    LaidBack(SolveHost& host, bool transposed) : host_(host), transposed_(transposed) {}
+    LaidBack(SolveHost& host, bool transposed) : PassingOn(host), transposed_(transposed) {}
 
     void SolutionFound() override {
         if (!transposed_) {
@@ -254,16 +265,8 @@ public:
     void RepaintLive() override {
         if (!transposed_) host_.RepaintLive();
     }
-    void ProcessMessages() override { host_.ProcessMessages(); }
-    int16_t GetCursor() override { return host_.GetCursor(); }
-    void SetCursor(int16_t cursor) override { host_.SetCursor(cursor); }
-    void SetSearching(bool searching) override { host_.SetSearching(searching); }
-    void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
-    void CloseSolutionFile() override { host_.CloseSolutionFile(); }
-    bool WatchesSolutions() const override { return host_.WatchesSolutions(); }
 
 private:
-    SolveHost& host_;
     bool transposed_;
 };
 
