@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the board-file reader, the way quintaro-solve
 // --board-file does, whole and in pieces: every input must read the same both
-// ways and give either one line of error or a board that keeps the grid's
+// ways and give either one line of error naming where (a line of the text,
+// or a square of a piece in place) or a board that keeps the grid's
 // invariant, gets a symmetry class and can be searched without leaving the
 // 1000 cells. Anything else aborts, which the
 // fuzzer reports with the input that caused it.
@@ -91,7 +92,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Fault("read in pieces of " + std::to_string(piece) + ", the text reads differently");
 
     if (!ok) {
-        const bool named = error.rfind("line ", 0) == 0 || error == "the board has no squares";
+        // A fault of the text names its line; a piece in place that is not
+        // its piece names a square of it on the board, by row and column.
+        const bool named = error.rfind("line ", 0) == 0 || error.rfind("row ", 0) == 0 ||
+                           error == "the board has no squares";
         if (!named || error.find('\n') != std::string::npos) Fault("unclear error: " + error);
         return 0;
     }
