@@ -412,6 +412,29 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().startsWith("Finished with one"); }, 20000));
     }
 
+    // Once every completion has been shown, Finish starts again from the
+    // first: the 3 x 20 has 8 tilings as pictures.
+    void finishesAgainFromTheFirstOnceAllWereShown() {
+        window_->StartGame(CatalogueBoard("3x20 rectangle"), "3x20 rectangle");
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), 8);
+        std::vector<std::string> shown;
+        for (int round = 0; round < 9; ++round) {
+            window_->Finish();
+            QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().startsWith("Finished"); }, 20000));
+            const PartialTiling tiling = window_->Position();
+            shown.emplace_back(std::begin(tiling.Cells), std::end(tiling.Cells));
+            QVERIFY(WaitForCount(*window_));
+            window_->Undo();
+            QVERIFY(WaitForCount(*window_));
+        }
+        std::vector<std::string> eight(shown.begin(), shown.begin() + 8);
+        std::sort(eight.begin(), eight.end());
+        QCOMPARE(std::unique(eight.begin(), eight.end()) - eight.begin(), 8);
+        QVERIFY(std::find(shown.begin(), shown.begin() + 8, shown[8]) != shown.begin() + 8);
+        QVERIFY(window_->StatusText().contains("again"));
+    }
+
     // A solved position is numbered as in the solutions file of the board:
     // the file's blocks laid as they are and turned or mirrored wherever
     // that keeps the board, each the solution of its block's number.
