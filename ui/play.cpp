@@ -22,12 +22,16 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 #include "boardfile.h"
+#include "browser.h"
 #include "glyphs.h"
 #include "platform.h"
 #include "puzzel.h"
 #include "solutionpicture.h"
+#include "solver.h"
 #include "stukjes.h"
 
 QPointer<TPlayWindow> PlayWindow;
@@ -403,7 +407,13 @@ TPlayWindow::TPlayWindow() : QWidget(nullptr) {
     countLine_->setWordWrap(true);
     statusLine_ = new QLabel(this);
     statusLine_->setWordWrap(true);
-    layout->addWidget(countLine_);
+    showInMain_ = new QPushButton("Show in the &main window", this);
+    showInMain_->setFocusPolicy(Qt::TabFocus);
+    showInMain_->hide();
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(countLine_, 1);
+    countRow->addWidget(showInMain_);
+    layout->addLayout(countRow);
     layout->addWidget(statusLine_);
     resize(760, 480);
 
@@ -414,6 +424,7 @@ TPlayWindow::TPlayWindow() : QWidget(nullptr) {
     connect(finish_, &QPushButton::clicked, this, &TPlayWindow::Finish);
     connect(open, &QPushButton::clicked, this, &TPlayWindow::OpenGame);
     connect(save, &QPushButton::clicked, this, &TPlayWindow::SaveGame);
+    connect(showInMain_, &QPushButton::clicked, this, &TPlayWindow::ShowInMainWindow);
     auto key = [this](QKeySequence keys, void (TPlayWindow::*action)()) {
         connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
     };
@@ -461,6 +472,8 @@ void TPlayWindow::StartGame(const PartialTiling& board, const QString& name) {
     board_ = board;
     name_ = name;
     pieces_ = {};
+    finishedAny_ = false;
+    finished_.clear();
     held_ = {};
     highlighted_ = 0;
     history_.assign(1, pieces_);
@@ -779,7 +792,194 @@ void TPlayWindow::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- searches
 
+// The main window's list of a board's solutions, as its search writes them
+// to the solutions file: each tiling by its cells, row by row over the
+// board's box, with its number in the list.
+struct SolutionNumbers {
+    int32_t Width = 0, Height = 0;
+    // False for a board with pieces in place: its list is every completion,
+    // each tiling as it lies; otherwise one of every set of tilings that the
+    // board's symmetries map onto one another.
+    bool Reduced = true;
+    int32_t Count = 0;
+    std::unordered_map<std::string, int32_t> Numbers;
+
+    // The number of `tiling`, or of the turned or mirrored copy of it that
+    // the list holds, with that copy's cells in `listed`; 0 if none is
+    // listed.
+    int32_t Find(const PartialTiling& tiling, std::string& listed) const;
+};
+
+struct TPlayWindow::JobResult {
+    CompletionCount Count;
+    int Culprit = 0;
+    FoundCompletion Found;
+    bool Wrapped = false;  // Another: every completion had been shown
+    std::shared_ptr<const SolutionNumbers> Numbers;
+    bool Cancelled = false;
+};
+
 namespace {
+
+// A tiling's cells row by row over its box, the key of the lists.
+std::string TilingKey(const PartialTiling& tiling) {
+    std::string key(static_cast<size_t>(tiling.Width * tiling.Height), '\0');
+    for (int r = 0; r < tiling.Height; ++r)
+        for (int c = 0; c < tiling.Width; ++c) key[r * tiling.Width + c] = static_cast<char>(At(tiling, r, c));
+    return key;
+}
+
+std::string GridKey() {
+    std::string key(static_cast<size_t>(BoardWidth * BoardHeight), '\0');
+    for (int r = 0; r < BoardHeight; ++r)
+        for (int c = 0; c < BoardWidth; ++c) key[r * BoardWidth + c] = static_cast<char>(BoardCells[Cell(r, c)]);
+    return key;
+}
+
+PartialTiling GridTiling() {
+    PartialTiling tiling;
+    tiling.Width = BoardWidth;
+    tiling.Height = BoardHeight;
+    std::copy(std::begin(BoardCells), std::end(BoardCells), tiling.Cells);
+    tiling.Cells[0] = -1;
+    return tiling;
+}
+
+// Lays a board with pieces in place into the engine's variables for as long
+// as it lives (the squares free, the pieces in PiecesInPlace), and puts back
+// what they held, the piece table with them. The window's own searches are
+// the only ones running while it lives (see EngineHold).
+class LentGrid {
+public:
+    explicit LentGrid(const PartialTiling& board)
+        : width_(BoardWidth),
+          height_(BoardHeight),
+          last_(LastAnchor),
+          count_(SolutionCount),
+          stop_(StopRequested),
+          placements_(PlacementCount) {
+        std::copy(std::begin(BoardCells), std::end(BoardCells), cells_);
+        std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace_);
+        std::memcpy(offsets_, PieceOffsets, sizeof offsets_);
+        std::copy(std::begin(OrientationCount), std::end(OrientationCount), orientations_);
+        SolutionCount = 0;
+        StopRequested = false;
+        BoardWidth = std::clamp(board.Width, 0, MaxBoardSide);
+        BoardHeight = std::clamp(board.Height, 0, MaxBoardSide);
+        LastAnchor = BoardHeight * RowStride;
+        for (int32_t cell = 0; cell < GridCells; ++cell) {
+            const int32_t r = (cell - 1) / RowStride, c = (cell - 1) % RowStride;
+            const bool square = cell > 0 && r < BoardHeight && c < BoardWidth && board.Cells[cell] >= 0;
+            const int32_t piece = square ? board.Cells[cell] : 0;
+            BoardCells[cell] = square ? 0 : -1;
+            PiecesInPlace[cell] = static_cast<int8_t>(piece >= 1 && piece <= PieceCount ? piece : 0);
+        }
+    }
+    ~LentGrid() {
+        std::copy(std::begin(cells_), std::end(cells_), BoardCells);
+        std::copy(std::begin(inPlace_), std::end(inPlace_), PiecesInPlace);
+        std::memcpy(PieceOffsets, offsets_, sizeof offsets_);
+        std::copy(std::begin(orientations_), std::end(orientations_), OrientationCount);
+        BoardWidth = width_, BoardHeight = height_, LastAnchor = last_;
+        SolutionCount = count_, StopRequested = stop_, PlacementCount = placements_;
+    }
+    LentGrid(const LentGrid&) = delete;
+    LentGrid& operator=(const LentGrid&) = delete;
+
+private:
+    int32_t cells_[GridCells];
+    int8_t inPlace_[GridCells];
+    int32_t offsets_[PieceCount + 1][9][5];
+    int32_t orientations_[PieceCount + 1];
+    int32_t width_, height_, last_, count_;
+    bool stop_;
+    int64_t placements_;
+};
+
+// A host that hands every tiling to `found` (which may stop the search by
+// returning false) and stops when told to from the window's thread.
+class TilingHost : public SolveHost {
+public:
+    TilingHost(const std::atomic<bool>& cancel, bool watched, std::function<bool()> found)
+        : cancel_(cancel), watched_(watched), found_(std::move(found)) {}
+    void SolutionFound() override {
+        ++SolutionCount;
+        if (!found_()) StopRequested = true;
+        ProcessMessages();
+    }
+    void ProcessMessages() override {
+        if (cancel_.load(std::memory_order_relaxed)) cancelled_ = StopRequested = true;
+    }
+    bool WatchesSolutions() const override { return watched_; }
+    bool Cancelled() const { return cancelled_; }
+
+private:
+    const std::atomic<bool>& cancel_;
+    bool watched_;
+    std::function<bool()> found_;
+    bool cancelled_ = false;
+};
+
+// The list of the board's solutions, in the order of the main window's
+// search: Start on a board without pieces in place searches it reduced by
+// its symmetry (piece 10 limited), with pieces in place every completion.
+// Null when cancelled.
+std::shared_ptr<const SolutionNumbers> ListSolutions(const PartialTiling& board, const std::atomic<bool>& cancel,
+                                                     int jobs) {
+    auto list = std::make_shared<SolutionNumbers>();
+    list->Width = board.Width;
+    list->Height = board.Height;
+    const LentGrid lent(board);
+    TilingHost host(cancel, false, [&] {
+        list->Numbers.emplace(GridKey(), ++list->Count);
+        return true;
+    });
+    host.ProcessMessages();
+    if (host.Cancelled()) return nullptr;
+    if (CountPiecesInPlace() > 0) {
+        list->Reduced = false;
+        SolveCompletions(host, SearchMode::Pruned, jobs);
+    } else {
+        // Quietly: the main window's symmetry line is not this board's.
+        EngineView* view = GetEngineView();
+        SetEngineView(nullptr);
+        AnalyseSymmetry();
+        SetEngineView(view);
+        Solve(host, SearchMode::Pruned, jobs);
+    }
+    if (host.Cancelled()) return nullptr;
+    return list;
+}
+
+// A completion of `position` whose cells are none of `shown`, in the order of
+// the plain search; where every one has been shown, the first again, with
+// `wrapped` set.
+FoundCompletion AnotherCompletion(const PartialTiling& position, const std::vector<std::string>& shown,
+                                  const std::atomic<bool>& cancel, bool& wrapped) {
+    FoundCompletion result, first;
+    const LentGrid lent(position);
+    TilingHost host(cancel, true, [&] {
+        if (!first.Found) {
+            first.Found = true;
+            first.Tiling = GridTiling();
+        }
+        if (std::find(shown.begin(), shown.end(), GridKey()) != shown.end()) return true;
+        result.Found = true;
+        result.Tiling = GridTiling();
+        return false;
+    });
+    host.ProcessMessages();
+    if (!host.Cancelled()) SolveCompletions(host, SearchMode::Pruned, 1);
+    if (host.Cancelled() && !result.Found) {
+        result.Cancelled = true;
+        return result;
+    }
+    if (!result.Found && first.Found) {
+        wrapped = true;
+        return first;
+    }
+    return result;
+}
 
 // The board without the pieces of the player, those given back one at a time
 // in `order`, the last laid first: the first whose removal leaves a tiling.
@@ -822,9 +1022,39 @@ void TPlayWindow::ResumeSearch() {
     StartJob(job);
 }
 
+int32_t SolutionNumbers::Find(const PartialTiling& tiling, std::string& listed) const {
+    if (tiling.Width != Width || tiling.Height != Height) return 0;
+    int32_t best = 0;
+    // The eight turns and mirrors of the box; those that turn a box that is
+    // not square by a quarter do not keep it, and none but the tiling as it
+    // lies when the list is every completion.
+    for (int k = 0; k < (Reduced ? 8 : 1); ++k) {
+        if (k >= 4 && Width != Height) break;
+        PartialTiling image = tiling;
+        for (int r = 0; r < Height; ++r)
+            for (int c = 0; c < Width; ++c) {
+                const int fromR = k < 4 ? (k & 2 ? Height - 1 - r : r) : (k & 2 ? Width - 1 - c : c);
+                const int fromC = k < 4 ? (k & 1 ? Width - 1 - c : c) : (k & 1 ? Height - 1 - r : r);
+                At(image, r, c) = At(tiling, fromR, fromC);
+            }
+        const std::string key = TilingKey(image);
+        const auto it = Numbers.find(key);
+        if (it != Numbers.end() && (!best || it->second < best)) {
+            best = it->second;
+            listed = key;
+        }
+    }
+    return best;
+}
+
 void TPlayWindow::StartJob(Job job) {
     StopJob();
-    shownCount_ = -1;
+    // The list of solutions is looked for with the count shown.
+    if (job != Job::Number) {
+        shownCount_ = -1;
+        solutionNumber_ = solutionTotal_ = 0;
+        showInMain_->hide();
+    }
     counting_ = false;
     if (EngineHeld()) {
         pending_ = job;
@@ -835,51 +1065,134 @@ void TPlayWindow::StartJob(Job job) {
     pending_ = Job::None;
     waiting_ = false;
     blink_->start();
-    const PartialTiling position = Position();
+    const PartialTiling position = job == Job::Number ? board_ : Position();
     std::vector<int> order;
     for (int p = 1; p <= PieceCount; ++p)
         if (pieces_[p].On) order.push_back(p);
     std::sort(order.begin(), order.end(), [this](int a, int b) { return pieces_[a].Stamp > pieces_[b].Stamp; });
+    const std::vector<std::string> shown = finished_;
     const int generation = generation_;
     running_ = job;
-    worker_ = std::thread([this, job, position, order, generation] {
-        CompletionCount count;
-        FoundCompletion found;
-        int culprit = 0;
-        if (job == Job::Count) {
-            count = CountCompletions(position, cancel_, Jobs());
-            if (!count.Cancelled && count.Count == 0) culprit = FindCulprit(position, order, cancel_);
-        } else {
-            found = FindCompletion(position, cancel_, Jobs());
+    worker_ = std::thread([this, job, position, order, shown, generation] {
+        auto result = std::make_shared<JobResult>();
+        switch (job) {
+            case Job::Count:
+                result->Count = CountCompletions(position, cancel_, Jobs());
+                if (!result->Count.Cancelled && result->Count.Count == 0)
+                    result->Culprit = FindCulprit(position, order, cancel_);
+                result->Cancelled = result->Count.Cancelled;
+                break;
+            case Job::Number:
+                result->Numbers = ListSolutions(position, cancel_, Jobs());
+                result->Cancelled = !result->Numbers;
+                break;
+            case Job::Another:
+                result->Found = AnotherCompletion(position, shown, cancel_, result->Wrapped);
+                result->Cancelled = result->Found.Cancelled;
+                break;
+            default:
+                result->Found = FindCompletion(position, cancel_, Jobs());
+                result->Cancelled = result->Found.Cancelled;
         }
         QMetaObject::invokeMethod(
-            this, [this, generation, job, count, culprit, found] { JobDone(generation, job, count, culprit, found); },
-            Qt::QueuedConnection);
+            this, [this, generation, job, result] { JobDone(generation, job, result); }, Qt::QueuedConnection);
     });
 }
 
-void TPlayWindow::JobDone(int generation, Job job, CompletionCount count, int culprit, FoundCompletion found) {
+void TPlayWindow::JobDone(int generation, Job job, const std::shared_ptr<JobResult>& result) {
     if (generation != generation_) return;
     if (worker_.joinable()) worker_.join();
     blink_->stop();
     counting_ = false;
+    if (result->Cancelled) return;
     if (job == Job::Count) {
-        if (count.Cancelled) return;
-        shownCount_ = count.Count;
-        culprit_ = culprit;
+        shownCount_ = result->Count.Count;
+        culprit_ = result->Culprit;
         ShowCountLine();
         table_->update();
-    } else if (found.Cancelled) {
-        return;
-    } else if (!found.Found) {
+        if (shownCount_ > 0 && Covered(Position())) NumberSolution();
+    } else if (job == Job::Number) {
+        numbers_.insert(numbers_.begin(), {BoardKey(), result->Numbers});
+        // A few boards' lists are kept: a board played again answers at once.
+        if (numbers_.size() > 4) numbers_.pop_back();
+        NumberSolution();
+    } else if (!result->Found.Found) {
         shownCount_ = 0;
         ShowCountLine();
         SetStatus(job == Job::Hint ? "No tiling contains these pieces: there is no hint to give."
                                    : "No tiling contains these pieces: there is nothing to finish.");
+    } else if (job == Job::Hint) {
+        ApplyCompletion(result->Found.Tiling, true);
     } else {
-        ApplyCompletion(found.Tiling, job == Job::Hint);
+        const PlayPosition from = pieces_;
+        const bool covered = Covered(Position());
+        if (result->Wrapped) finished_.clear();
+        ApplyCompletion(result->Found.Tiling, false);
+        if (!covered) {
+            finishedFrom_ = from;
+            finishedAny_ = true;
+            finished_.push_back(TilingKey(result->Found.Tiling));
+            if (result->Wrapped)
+                SetStatus(
+                    "Finished with the first of the tilings that contain your pieces again: each of them has "
+                    "been shown.");
+            else if (finished_.size() > 1)
+                SetStatus(QString("Finished with another of the tilings that contain your pieces (%1 shown).")
+                              .arg(finished_.size()));
+        }
     }
     emit SearchDone();
+}
+
+std::string TPlayWindow::BoardKey() const {
+    return std::to_string(board_.Width) + "x" + std::to_string(board_.Height) + ":" + TilingKey(board_);
+}
+
+void TPlayWindow::NumberSolution() {
+    const PartialTiling position = Position();
+    if (!Covered(position) || shownCount_ <= 0) return;
+    const std::string key = BoardKey();
+    const auto it =
+        std::find_if(numbers_.begin(), numbers_.end(), [&](const auto& entry) { return entry.first == key; });
+    if (it == numbers_.end()) {
+        StartJob(Job::Number);
+        return;
+    }
+    solutionTotal_ = it->second->Count;
+    solutionNumber_ = it->second->Find(position, listedTiling_);
+    showInMain_->setVisible(solutionNumber_ > 0);
+    ShowCountLine();
+}
+
+void TPlayWindow::ShowInMainWindow() {
+    if (!solutionNumber_) return;
+    const int32_t number = solutionNumber_;
+    // Only where the main window's list is this board's: its solution of that
+    // number is the tiling as listed.
+    bool shown = false;
+    if (frmQuintaro && !frmQuintaro->Searching()) {
+        const SolutionList& list = frmQuintaro->Browser->Solutions();
+        if (list.Width() == board_.Width && list.Height() == board_.Height && list.Count() >= number) {
+            PartialTiling listed;
+            listed.Width = list.Width();
+            listed.Height = list.Height();
+            list.CopyTo(number, listed.Cells);
+            if (TilingKey(listed) == listedTiling_) {
+                // The picture is drawn through the grid, which the count borrows.
+                const EngineHold hold;
+                frmQuintaro->Browser->ShowNumber(number);
+                shown = true;
+            }
+        }
+    }
+    if (shown) {
+        frmQuintaro->raise();
+        SetStatus(QString("The main window shows solution %1.").arg(number));
+    } else {
+        SetStatus(QString("This is solution %1 in the list a search of this board in the main window gives "
+                          "(Start there, then turn the wheel on its picture to step to it).")
+                      .arg(number));
+    }
 }
 
 void TPlayWindow::ShowCountLine() {
@@ -891,6 +1204,12 @@ void TPlayWindow::ShowCountLine() {
         text = counting_ ? QString("counting…") : QString();
     } else if (full && shownCount_ > 0) {
         text = "Solved: every square is covered.";
+        const QLocale english(QLocale::English);
+        if (solutionNumber_ > 0)
+            text += QString(" This is solution %1 of %2.")
+                        .arg(english.toString(solutionNumber_), english.toString(solutionTotal_));
+        else if (running_ == Job::Number && worker_.joinable() && counting_)
+            text += " Finding its number in the list of the board's solutions…";
     } else if (shownCount_ == 0) {
         text = "No tiling contains these pieces.";
         if (culprit_) text += QString(" Take back the %1 (hatched) and there are tilings again.").arg(PieceLetter(culprit_));
@@ -910,7 +1229,34 @@ void TPlayWindow::Hint() {
 void TPlayWindow::Finish() {
     if (held_.Piece) ReturnHeld(false);
     SetStatus("Looking for a tiling…");
-    StartJob(Job::Finish);
+    // Again on the position it finished last: another completion, if any.
+    auto same = [](const PlayPosition& a, const PlayPosition& b) {
+        for (int p = 1; p <= PieceCount; ++p)
+            if (a[p].On != b[p].On ||
+                (a[p].On && (a[p].Orientation != b[p].Orientation || a[p].Row != b[p].Row || a[p].Col != b[p].Col)))
+                return false;
+        return true;
+    };
+    const bool covered = Covered(Position());
+    const bool again = finishedAny_ && same(finishedFrom_, pieces_) && !covered;
+    // On a covered board Finish only says so, and the completions shown stay
+    // known for an Undo and Finish again.
+    if (!again && !covered) finished_.clear();
+    StartJob(again ? Job::Another : Job::Finish);
+}
+
+void TPlayWindow::LayTiling(const PartialTiling& tiling) {
+    if (held_.Piece) ReturnHeld(false);
+    bool any = false;
+    for (int p = 1; p <= PieceCount; ++p) {
+        if (Fixed(p)) continue;
+        PiecePlace place = PlaceIn(tiling, p);
+        if (!place.On) continue;
+        place.Stamp = ++stamp_;
+        pieces_[p] = place;
+        any = true;
+    }
+    if (any) Moved();
 }
 
 void TPlayWindow::ApplyCompletion(const PartialTiling& tiling, bool onePiece) {

@@ -17,6 +17,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -26,6 +28,7 @@ class QLabel;
 class QPushButton;
 class QTimer;
 class TPlayTable;
+struct SolutionNumbers;
 
 // Where a piece lies on the board: its orientation (0..7: quarter turns
 // clockwise, plus 4 when mirrored) and the top left corner of its bounding
@@ -67,6 +70,13 @@ public:
     // The same, asking for the file.
     void SaveGame();
     void OpenGame();
+    // Lays every piece of the player as it lies in `tiling` (a tiling of the
+    // board, or part of one), in one move, as Finish lays a completion.
+    void LayTiling(const PartialTiling& tiling);
+    // The main window shows the solution the board is covered with, where
+    // its last search was of this board; otherwise the status line says its
+    // number.
+    void ShowInMainWindow();
 
     // The board with the player's pieces laid (the piece held is not).
     PartialTiling Position() const;
@@ -81,6 +91,11 @@ public:
     QString StatusText() const;
     // The piece marked as the one that makes the count 0, or 0.
     int Culprit() const { return culprit_; }
+    // With every square covered: the tiling's number in the main window's
+    // list of the board's solutions, and how many that list holds; 0 while
+    // not known.
+    int32_t SolutionNumber() const { return solutionNumber_; }
+    int32_t SolutionTotal() const { return solutionTotal_; }
     // The table the board and the tray are drawn on, and where its squares
     // and the tray's pieces lie on it, for a pointer to reach them.
     QWidget* Table() const;
@@ -102,7 +117,10 @@ protected:
 
 private:
     friend class TPlayTable;
-    enum class Job { None, Count, Hint, Finish };
+    // Number: the list of the board's solutions, to find the number of the
+    // tiling on it. Another: a completion that Finish has not shown yet.
+    enum class Job { None, Count, Hint, Finish, Number, Another };
+    struct JobResult;
     struct Held {
         int Piece = 0;  // 0: none
         int Orientation = 0;
@@ -130,9 +148,13 @@ private:
 
     void StartJob(Job job);
     void StopJob();
-    void JobDone(int generation, Job job, CompletionCount count, int culprit, FoundCompletion found);
+    void JobDone(int generation, Job job, const std::shared_ptr<JobResult>& result);
     void ShowCountLine();
     void ApplyCompletion(const PartialTiling& tiling, bool onePiece);
+    // With every square covered: its number from the list of the board's
+    // solutions when that is at hand, else the search for the list.
+    void NumberSolution();
+    std::string BoardKey() const;
 
     PartialTiling board_;  // the board and its fixed pieces
     QString name_;
@@ -154,6 +176,16 @@ private:
     int64_t shownCount_ = -1;
     int culprit_ = 0;
 
+    // The lists of solutions of the boards played lately, the latest first.
+    std::vector<std::pair<std::string, std::shared_ptr<const SolutionNumbers>>> numbers_;
+    int32_t solutionNumber_ = 0, solutionTotal_ = 0;
+    std::string listedTiling_;  // the tiling as the list holds it: turned or mirrored
+    // Finish on the position it last finished gives a completion not shown
+    // since: the position, and the completions shown for it.
+    PlayPosition finishedFrom_{};
+    bool finishedAny_ = false;
+    std::vector<std::string> finished_;
+
     TPlayTable* table_;
     QLabel* countLine_;
     QLabel* statusLine_;
@@ -161,6 +193,7 @@ private:
     QPushButton* redo_;
     QPushButton* hint_;
     QPushButton* finish_;
+    QPushButton* showInMain_;
     QTimer* blink_;
     QTimer* highlightTimer_;
 };

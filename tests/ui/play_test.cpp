@@ -1,16 +1,22 @@
 // The window "Solve it yourself", driven by real mouse and key events on its
 // table: laying pieces by mouse and by keyboard, refusals, undo and redo, the
-// count in the background against the full list of tilings, Hint and Finish.
+// count in the background against the full list of tilings, Hint and Finish,
+// and the number of a solved position in the solutions file's list.
 #include <QDir>
 #include <QFile>
+#include <QLocale>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "browser.h"
 #include "completions.h"
 #include "play.h"
+#include "puzzel.h"
 #include "solver.h"
 #include "stukjes.h"
 #include "uitest.h"
@@ -101,6 +107,71 @@ void LayByKeys(QWidget* table, const PartialTiling& tiling, int piece) {
     }
     QFAIL("no orientation fits");
 }
+
+// The tilings of the solutions file quintaro-solve writes for `args`, in
+// the file's order, each as its block's letters read back into cells.
+std::vector<PartialTiling> SolutionsFileTilings(const QStringList& args) {
+    QTemporaryDir dir;
+    const QString out = dir.filePath("solutions.txt");
+    QProcess solver;
+    solver.start(QUINTARO_SOLVE, QStringList{"--quiet", "--out", out} + args);
+    if (!solver.waitForFinished(60000) || solver.exitCode() != 0) qFatal("quintaro-solve failed");
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("no solutions file");
+    std::vector<PartialTiling> tilings;
+    PartialTiling tiling;
+    bool inBlock = false;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        const QByteArray row = line.endsWith('\r') ? line.chopped(1) : line;
+        if (row.startsWith("Solution ")) {
+            tiling = PartialTiling();
+            std::fill(std::begin(tiling.Cells), std::end(tiling.Cells), -1);
+            inBlock = true;
+        } else if (row == "---") {
+            tilings.push_back(tiling);
+            inBlock = false;
+        } else if (inBlock) {
+            for (int c = 0; c < row.size(); ++c)
+                tiling.Cells[Cell(tiling.Height, c)] = row[c] == ' ' ? -1 : row[c] - 'a';
+            tiling.Width = std::max<int32_t>(tiling.Width, static_cast<int32_t>(row.size()));
+            ++tiling.Height;
+        }
+    }
+    return tilings;
+}
+
+// `tiling` turned a quarter clockwise `turns` times, then mirrored left to
+// right if `mirror`.
+PartialTiling Turned(const PartialTiling& tiling, int turns, bool mirror) {
+    PartialTiling t = tiling;
+    for (int i = 0; i < turns; ++i) {
+        PartialTiling next;
+        std::fill(std::begin(next.Cells), std::end(next.Cells), -1);
+        next.Width = t.Height;
+        next.Height = t.Width;
+        for (int r = 0; r < next.Height; ++r)
+            for (int c = 0; c < next.Width; ++c) next.Cells[Cell(r, c)] = t.Cells[Cell(t.Height - 1 - c, r)];
+        t = next;
+    }
+    if (mirror) {
+        PartialTiling next = t;
+        for (int r = 0; r < t.Height; ++r)
+            for (int c = 0; c < t.Width; ++c) next.Cells[Cell(r, c)] = t.Cells[Cell(r, t.Width - 1 - c)];
+        t = next;
+    }
+    return t;
+}
+
+// Whether the tiling covers exactly the squares of `board`.
+bool OnBoard(const PartialTiling& tiling, const PartialTiling& board) {
+    if (tiling.Width != board.Width || tiling.Height != board.Height) return false;
+    for (int r = 0; r < board.Height; ++r)
+        for (int c = 0; c < board.Width; ++c)
+            if ((tiling.Cells[Cell(r, c)] < 0) != (board.Cells[Cell(r, c)] < 0)) return false;
+    return true;
+}
+
+QString Grouped(int64_t n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
 
 }  // namespace
 
@@ -205,7 +276,8 @@ private slots:
         }
         QVERIFY(WaitForCount(*window_));
         QCOMPARE(window_->ShownCount(), 1);
-        QCOMPARE(window_->CountText(), QString("Solved: every square is covered."));
+        QVERIFY(window_->CountText().startsWith("Solved: every square is covered. This is solution "));
+        QVERIFY(window_->CountText().endsWith(" of 2."));
         // Backspace takes the last one laid back.
         QTest::keyClick(window_->Table(), Qt::Key_Backspace);
         QVERIFY(!window_->Pieces()[P].On);
@@ -292,7 +364,7 @@ private slots:
         window_->Finish();
         QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().startsWith("Finished"); }, 20000));
         QVERIFY(WaitForCount(*window_));
-        QCOMPARE(window_->CountText(), QString("Solved: every square is covered."));
+        QVERIFY(window_->CountText().startsWith("Solved: every square is covered."));
         // Solved, Hint has nothing left to lay.
         window_->Hint();
         QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().contains("covered already"); }, 20000));
@@ -310,6 +382,162 @@ private slots:
         laid = 0;
         for (int p = 1; p <= PieceCount; ++p) laid += window_->Pieces()[p].On;
         QCOMPARE(laid, 1);
+    }
+
+    // Finish again on the position it finished, after Undo: each time a
+    // completion not shown before.
+    void finishesAgainWithAnotherCompletion() {
+        // The I in a corner leaves many completions.
+        QTest::keyClick(window_->Table(), Qt::Key_I);
+        QTest::keyClick(window_->Table(), Qt::Key_Return);
+        QVERIFY(WaitForCount(*window_));
+        QVERIFY(window_->ShownCount() > 3);
+        std::vector<std::string> shown;
+        for (int round = 0; round < 3; ++round) {
+            window_->Finish();
+            QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().startsWith("Finished"); }, 20000));
+            QVERIFY(WaitForCount(*window_));
+            const PartialTiling tiling = window_->Position();
+            std::string cells(std::begin(tiling.Cells), std::end(tiling.Cells));
+            QVERIFY2(std::find(shown.begin(), shown.end(), cells) == shown.end(), "the same completion again");
+            QVERIFY(window_->Pieces()[I].On && window_->Pieces()[I].Row == 0 && window_->Pieces()[I].Col == 0);
+            shown.push_back(cells);
+            window_->Undo();
+            QVERIFY(WaitForCount(*window_));
+        }
+        QVERIFY(window_->StatusText().contains("another"));
+        // Another position starts afresh: its first finish is the quick one.
+        window_->Undo();
+        window_->Finish();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().startsWith("Finished with one"); }, 20000));
+    }
+
+    // Once every completion has been shown, Finish starts again from the
+    // first: the 3 x 20 has 8 tilings as pictures.
+    void finishesAgainFromTheFirstOnceAllWereShown() {
+        window_->StartGame(CatalogueBoard("3x20 rectangle"), "3x20 rectangle");
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), 8);
+        std::vector<std::string> shown;
+        for (int round = 0; round < 9; ++round) {
+            window_->Finish();
+            QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().startsWith("Finished"); }, 20000));
+            const PartialTiling tiling = window_->Position();
+            shown.emplace_back(std::begin(tiling.Cells), std::end(tiling.Cells));
+            QVERIFY(WaitForCount(*window_));
+            window_->Undo();
+            QVERIFY(WaitForCount(*window_));
+        }
+        std::vector<std::string> eight(shown.begin(), shown.begin() + 8);
+        std::sort(eight.begin(), eight.end());
+        QCOMPARE(std::unique(eight.begin(), eight.end()) - eight.begin(), 8);
+        QVERIFY(std::find(shown.begin(), shown.begin() + 8, shown[8]) != shown.begin() + 8);
+        QVERIFY(window_->StatusText().contains("again"));
+    }
+
+    // A solved position is numbered as in the solutions file of the board:
+    // the file's blocks laid as they are and turned or mirrored wherever
+    // that keeps the board, each the solution of its block's number.
+    void numbersSolvedPositionsAsTheSolutionsFile_data() {
+        QTest::addColumn<QString>("board");
+        QTest::newRow("rectangle") << "6x10 rectangle";
+        QTest::newRow("square with a hole") << "8x8 hole in middle";
+        QTest::newRow("holes, half turn only") << "7x9 with 3 holes";
+    }
+    void numbersSolvedPositionsAsTheSolutionsFile() {
+        QFETCH(QString, board);
+        const std::vector<PartialTiling> list = SolutionsFileTilings({board});
+        const int total = static_cast<int>(list.size());
+        QVERIFY(total > 17);
+        const PartialTiling empty = CatalogueBoard(board.toStdString());
+        window_->StartGame(empty, board);
+        bool first = true;
+        for (int number : {1, 2, 17, total / 2, total}) {
+            const PartialTiling& tiling = list[static_cast<size_t>(number - 1)];
+            QVERIFY(OnBoard(tiling, empty));
+            for (int k = 0; k < 8; ++k) {
+                const PartialTiling image = Turned(tiling, k % 4, k >= 4);
+                if (!OnBoard(image, empty)) continue;
+                window_->Clear();
+                window_->LayTiling(image);
+                if (first) {
+                    QVERIFY(QTest::qWaitFor([&] { return window_->SolutionNumber() > 0 && !window_->Busy(); }, 20000));
+                    first = false;
+                } else {
+                    // The list is kept: the number comes with the count.
+                    QVERIFY(QTest::qWaitFor([&] { return window_->ShownCount() >= 0; }, 20000));
+                }
+                QCOMPARE(window_->SolutionNumber(), number);
+                QCOMPARE(window_->SolutionTotal(), total);
+                QCOMPARE(window_->CountText(), QString("Solved: every square is covered. This is solution %1 of %2.")
+                                                   .arg(Grouped(number), Grouped(total)));
+            }
+        }
+    }
+
+    // With pieces in place, the list is every completion, as the file
+    // quintaro-solve writes for the board file; a solved position is
+    // numbered as it lies.
+    void numbersCompletionsOfABoardWithPiecesInPlace() {
+        // The 6 x 10 with the X of the file's first solution in place.
+        const PartialTiling solution = SolutionsFileTilings({"6x10 rectangle"}).front();
+        QTemporaryDir dir;
+        const QString path = dir.filePath("x in place.txt");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        PartialTiling board = solution;
+        for (int r = 0; r < board.Height; ++r) {
+            QByteArray row;
+            for (int c = 0; c < board.Width; ++c) {
+                int32_t& cell = board.Cells[Cell(r, c)];
+                if (cell != X) cell = 0;
+                row += cell == X ? 'f' : '.';
+            }
+            file.write(row + "\n");
+        }
+        file.close();
+        const std::vector<PartialTiling> list = SolutionsFileTilings({"--board-file", path});
+        const int total = static_cast<int>(list.size());
+        QVERIFY(total > 2);
+        window_->StartGame(board, "x in place");
+        for (int number : {1, total / 2, total}) {
+            window_->Clear();
+            window_->LayTiling(list[static_cast<size_t>(number - 1)]);
+            QVERIFY(QTest::qWaitFor([&] { return window_->SolutionNumber() > 0 && !window_->Busy(); }, 20000));
+            QCOMPARE(window_->SolutionNumber(), number);
+            QCOMPARE(window_->SolutionTotal(), total);
+        }
+    }
+
+    // "Show in the main window" steps its picture to the solution, when its
+    // last search was of this board; otherwise it only tells the number.
+    void showsTheSolutionInTheMainWindow() {
+        uitest::StartWindows();
+        // The main window's searches hold the engine: the window's wait.
+        PlayWindow = window_;
+        const std::vector<PartialTiling> list = SolutionsFileTilings({"6x10 rectangle"});
+        const PartialTiling empty = CatalogueBoard("6x10 rectangle");
+        window_->StartGame(empty, "6x10 rectangle");
+        window_->LayTiling(Turned(list[40], 2, false));
+        QVERIFY(QTest::qWaitFor([&] { return window_->SolutionNumber() > 0 && !window_->Busy(); }, 20000));
+        QCOMPARE(window_->SolutionNumber(), 41);
+        // No search yet: the number only.
+        window_->ShowInMainWindow();
+        QVERIFY(window_->StatusText().contains("solution 41"));
+        QCOMPARE(frmQuintaro->Browser->Solutions().Count(), 0);
+        // After the main window's search of the board: its picture shows it.
+        uitest::ModalDriver driver;
+        uitest::PickBoard("6x10 rectangle");
+        frmQuintaro->chbSaveIt->setChecked(false);
+        frmQuintaro->chbNonStop->setChecked(true);
+        uitest::Click(frmQuintaro->cmdStart);
+        QCOMPARE(frmQuintaro->Browser->Solutions().Count(), static_cast<int32_t>(list.size()));
+        window_->ShowInMainWindow();
+        QCOMPARE(frmQuintaro->Browser->Shown(), 41);
+        QVERIFY(window_->StatusText().contains("main window shows solution 41"));
+        QVERIFY(WaitForCount(*window_));
+        PlayWindow = nullptr;
+        uitest::CloseWindows();
     }
 
     // A position saved as a board file with its pieces in place, and opened
