@@ -354,49 +354,42 @@ PartialTiling PartialTiling::FromGrid() {
     return board;
 }
 
+BorrowedBoard::BorrowedBoard(const PartialTiling& board)
+    : width_(BoardWidth),
+      height_(BoardHeight),
+      last_(LastAnchor),
+      count_(SolutionCount),
+      stop_(StopRequested),
+      placements_(PlacementCount) {
+    std::copy(std::begin(BoardCells), std::end(BoardCells), cells_);
+    std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace_);
+    std::memcpy(offsets_, PieceOffsets, sizeof offsets_);
+    std::copy(std::begin(OrientationCount), std::end(OrientationCount), orientations_);
+    SolutionCount = 0;
+    StopRequested = false;
+    BoardWidth = std::clamp(board.Width, 0, MaxBoardSide);
+    BoardHeight = std::clamp(board.Height, 0, MaxBoardSide);
+    LastAnchor = BoardHeight * RowStride;
+    for (int32_t cell = 0; cell < GridCells; ++cell) {
+        const int32_t r = (cell - 1) / RowStride, c = (cell - 1) % RowStride;
+        const bool square = cell > 0 && r < BoardHeight && c < BoardWidth && board.Cells[cell] >= 0;
+        const int32_t piece = square ? board.Cells[cell] : 0;
+        BoardCells[cell] = square ? 0 : -1;
+        PiecesInPlace[cell] = static_cast<int8_t>(piece >= 1 && piece <= PieceCount ? piece : 0);
+    }
+}
+
+BorrowedBoard::~BorrowedBoard() {
+    std::copy(std::begin(cells_), std::end(cells_), BoardCells);
+    std::copy(std::begin(inPlace_), std::end(inPlace_), PiecesInPlace);
+    std::memcpy(PieceOffsets, offsets_, sizeof offsets_);
+    std::copy(std::begin(orientations_), std::end(orientations_), OrientationCount);
+    BoardWidth = width_, BoardHeight = height_, LastAnchor = last_;
+    SolutionCount = count_, StopRequested = stop_, PlacementCount = placements_;
+}
+
 namespace {
 
-// Lays a board with pieces in place into the engine's variables for as long
-// as it lives, and puts back what they held.
-class Borrowed {
-public:
-    explicit Borrowed(const PartialTiling& board)
-        : width_(BoardWidth),
-          height_(BoardHeight),
-          last_(LastAnchor),
-          count_(SolutionCount),
-          stop_(StopRequested),
-          placements_(PlacementCount) {
-        std::copy(std::begin(BoardCells), std::end(BoardCells), cells_);
-        std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace_);
-        SolutionCount = 0;
-        BoardWidth = std::clamp(board.Width, 0, MaxBoardSide);
-        BoardHeight = std::clamp(board.Height, 0, MaxBoardSide);
-        for (int32_t cell = 0; cell < GridCells; ++cell) {
-            const int32_t r = (cell - 1) / RowStride, c = (cell - 1) % RowStride;
-            const bool square = cell > 0 && r < BoardHeight && c < BoardWidth && board.Cells[cell] >= 0;
-            const int32_t piece = square ? board.Cells[cell] : 0;
-            BoardCells[cell] = square ? 0 : -1;
-            PiecesInPlace[cell] = static_cast<int8_t>(piece >= 1 && piece <= PieceCount ? piece : 0);
-        }
-    }
-    ~Borrowed() {
-        std::copy(std::begin(cells_), std::end(cells_), BoardCells);
-        std::copy(std::begin(inPlace_), std::end(inPlace_), PiecesInPlace);
-        BoardWidth = width_, BoardHeight = height_, LastAnchor = last_;
-        SolutionCount = count_, StopRequested = stop_, PlacementCount = placements_;
-    }
-    Borrowed(const Borrowed&) = delete;
-    Borrowed& operator=(const Borrowed&) = delete;
-
-private:
-    int32_t cells_[GridCells];
-    int8_t inPlace_[GridCells];
-    int32_t width_, height_, last_, count_;
-    bool stop_;
-    int64_t placements_;
-    SavedPieceTable pieces_;
-};
 
 // A host for the questions: counts, keeps the first tiling if asked to, and
 // stops when told to from another thread.
@@ -425,7 +418,7 @@ private:
 }  // namespace
 
 CompletionCount CountCompletions(const PartialTiling& board, const std::atomic<bool>& cancel, int jobs) {
-    const Borrowed borrowed(board);
+    const BorrowedBoard borrowed(board);
     QuestionHost host(cancel);
     host.ProcessMessages();
     CompletionCount result;
@@ -437,7 +430,7 @@ CompletionCount CountCompletions(const PartialTiling& board, const std::atomic<b
 
 FoundCompletion FindCompletion(const PartialTiling& board, const std::atomic<bool>& cancel, int jobs) {
     FoundCompletion result;
-    const Borrowed borrowed(board);
+    const BorrowedBoard borrowed(board);
     QuestionHost host(cancel, &result.Tiling);
     host.ProcessMessages();
     if (!host.Cancelled()) SolveFirstCompletion(host, jobs);

@@ -91,6 +91,28 @@ struct PartialTiling {
     static PartialTiling FromGrid();
 };
 
+// Lays `board` into the engine's variables for as long as it lives (its
+// squares free in the grid, its pieces in PiecesInPlace, the search's
+// counters and stop flag cleared) and puts back what they held, the piece
+// table with them. For a search of a board that is not the program's own,
+// under the same guarantee as the calls below: no other search meanwhile.
+class BorrowedBoard {
+public:
+    explicit BorrowedBoard(const PartialTiling& board);
+    ~BorrowedBoard();
+    BorrowedBoard(const BorrowedBoard&) = delete;
+    BorrowedBoard& operator=(const BorrowedBoard&) = delete;
+
+private:
+    int32_t cells_[GridCells];
+    int8_t inPlace_[GridCells];
+    int32_t offsets_[PieceCount + 1][9][5];
+    int32_t orientations_[PieceCount + 1];
+    int32_t width_, height_, last_, count_;
+    bool stop_;
+    int64_t placements_;
+};
+
 struct CompletionCount {
     int64_t Count = 0;
     bool Cancelled = false;

@@ -845,56 +845,6 @@ PartialTiling GridTiling() {
     return tiling;
 }
 
-// Lays a board with pieces in place into the engine's variables for as long
-// as it lives (the squares free, the pieces in PiecesInPlace), and puts back
-// what they held, the piece table with them. The window's own searches are
-// the only ones running while it lives (see EngineHold).
-class LentGrid {
-public:
-    explicit LentGrid(const PartialTiling& board)
-        : width_(BoardWidth),
-          height_(BoardHeight),
-          last_(LastAnchor),
-          count_(SolutionCount),
-          stop_(StopRequested),
-          placements_(PlacementCount) {
-        std::copy(std::begin(BoardCells), std::end(BoardCells), cells_);
-        std::copy(std::begin(PiecesInPlace), std::end(PiecesInPlace), inPlace_);
-        std::memcpy(offsets_, PieceOffsets, sizeof offsets_);
-        std::copy(std::begin(OrientationCount), std::end(OrientationCount), orientations_);
-        SolutionCount = 0;
-        StopRequested = false;
-        BoardWidth = std::clamp(board.Width, 0, MaxBoardSide);
-        BoardHeight = std::clamp(board.Height, 0, MaxBoardSide);
-        LastAnchor = BoardHeight * RowStride;
-        for (int32_t cell = 0; cell < GridCells; ++cell) {
-            const int32_t r = (cell - 1) / RowStride, c = (cell - 1) % RowStride;
-            const bool square = cell > 0 && r < BoardHeight && c < BoardWidth && board.Cells[cell] >= 0;
-            const int32_t piece = square ? board.Cells[cell] : 0;
-            BoardCells[cell] = square ? 0 : -1;
-            PiecesInPlace[cell] = static_cast<int8_t>(piece >= 1 && piece <= PieceCount ? piece : 0);
-        }
-    }
-    ~LentGrid() {
-        std::copy(std::begin(cells_), std::end(cells_), BoardCells);
-        std::copy(std::begin(inPlace_), std::end(inPlace_), PiecesInPlace);
-        std::memcpy(PieceOffsets, offsets_, sizeof offsets_);
-        std::copy(std::begin(orientations_), std::end(orientations_), OrientationCount);
-        BoardWidth = width_, BoardHeight = height_, LastAnchor = last_;
-        SolutionCount = count_, StopRequested = stop_, PlacementCount = placements_;
-    }
-    LentGrid(const LentGrid&) = delete;
-    LentGrid& operator=(const LentGrid&) = delete;
-
-private:
-    int32_t cells_[GridCells];
-    int8_t inPlace_[GridCells];
-    int32_t offsets_[PieceCount + 1][9][5];
-    int32_t orientations_[PieceCount + 1];
-    int32_t width_, height_, last_, count_;
-    bool stop_;
-    int64_t placements_;
-};
 
 // A host that hands every tiling to `found` (which may stop the search by
 // returning false) and stops when told to from the window's thread.
@@ -929,7 +879,7 @@ std::shared_ptr<const SolutionNumbers> ListSolutions(const PartialTiling& board,
     auto list = std::make_shared<SolutionNumbers>();
     list->Width = board.Width;
     list->Height = board.Height;
-    const LentGrid lent(board);
+    const BorrowedBoard lent(board);
     TilingHost host(cancel, false, [&] {
         list->Numbers.emplace(GridKey(), ++list->Count);
         return true;
@@ -957,7 +907,7 @@ std::shared_ptr<const SolutionNumbers> ListSolutions(const PartialTiling& board,
 FoundCompletion AnotherCompletion(const PartialTiling& position, const std::vector<std::string>& shown,
                                   const std::atomic<bool>& cancel, bool& wrapped) {
     FoundCompletion result, first;
-    const LentGrid lent(position);
+    const BorrowedBoard lent(position);
     TilingHost host(cancel, true, [&] {
         if (!first.Found) {
             first.Found = true;
