@@ -2,6 +2,10 @@
 // hard drawings of the boards folder, a game of random moves (the pieces of one tiling laid in a random order, now and
 // then one taken back), and for every move after the first the time of the count of completions of the position, in the
 // threads the window uses. Not a test: run it by hand on a quiet machine, in a Release build.
+// The last column is how long the window waits when a move cancels a count
+// under way: the longest of five cancels of the empty board's count, 1 to
+// 20 ms after it started, from the cancel to the count's return (the window
+// joins the counting thread then, so this is the time its input waits).
 //
 // usage: play_bench [JOBS] [SEED] [GAMES]   (GAMES games a board, default 1)
 #include <algorithm>
@@ -12,6 +16,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "boardfile.h"
@@ -28,6 +33,25 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5))];
 }
 
+// The longest wait of five cancels of the count of `board`.
+double CancelWait(const PartialTiling& board, int jobs, std::mt19937& random) {
+    double longest = 0;
+    for (int i = 0; i < 5; ++i) {
+        std::atomic<bool> cancel{false};
+        std::chrono::steady_clock::time_point returned;
+        std::thread counter([&] {
+            CountCompletions(board, cancel, jobs);
+            returned = std::chrono::steady_clock::now();
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(1 + random() % 20));
+        const auto asked = std::chrono::steady_clock::now();
+        cancel = true;
+        counter.join();
+        longest = std::max(longest, Ms(std::max(returned, asked) - asked));
+    }
+    return longest;
+}
+
 // A game on `empty`: the empty board's first count, then a count after
 // every move, with their median, 95th percentile and maximum.
 void Play(const std::string& name, const PartialTiling& empty, int jobs, int games, std::mt19937& random) {
@@ -37,7 +61,7 @@ void Play(const std::string& name, const PartialTiling& empty, int jobs, int gam
     const double first = Ms(std::chrono::steady_clock::now() - start);
     const FoundCompletion found = FindCompletion(empty, cancel, jobs);
     if (!found.Found) {
-        std::printf("%-24s %6s %10s %10s %10s %12.2f\n", name.c_str(), "-", "-", "-", "-", first);
+        std::printf("%-24s %6s %10s %10s %10s %12.2f %10s\n", name.c_str(), "-", "-", "-", "-", first, "-");
         return;
     }
     std::vector<double> times;
@@ -71,8 +95,9 @@ void Play(const std::string& name, const PartialTiling& empty, int jobs, int gam
             times.push_back(Ms(std::chrono::steady_clock::now() - t));
         }
     }
-    std::printf("%-24s %6zu %10.2f %10.2f %10.2f %12.2f\n", name.c_str(), times.size(), Percentile(times, 0.5),
-                Percentile(times, 0.95), *std::max_element(times.begin(), times.end()), first);
+    const double wait = CancelWait(empty, jobs, random);
+    std::printf("%-24s %6zu %10.2f %10.2f %10.2f %12.2f %10.2f\n", name.c_str(), times.size(), Percentile(times, 0.5),
+                Percentile(times, 0.95), *std::max_element(times.begin(), times.end()), first, wait);
 }
 
 }  // namespace
@@ -82,7 +107,8 @@ int main(int argc, char* argv[]) {
     std::mt19937 random(argc > 2 ? std::atoi(argv[2]) : 1);
     const int games = argc > 3 ? std::max(1, std::atoi(argv[3])) : 1;
     InitPieces();
-    std::printf("%-24s %6s %10s %10s %10s %12s\n", "board", "moves", "median ms", "p95 ms", "max ms", "first ms");
+    std::printf("%-24s %6s %10s %10s %10s %12s %10s\n", "board", "moves", "median ms", "p95 ms", "max ms", "first ms",
+                "cancel ms");
     for (int e = 1; e <= LastPuzzel; ++e) {
         LoadPuzzel(Puzzels[e]);
         Play(Puzzels[e].Name, PartialTiling::FromGrid(), jobs, games, random);

@@ -957,8 +957,9 @@ void TPlayWindow::StopJob() {
 
 void TPlayWindow::PauseSearch() {
     if (!worker_.joinable()) return;
-    // The search under way starts again once the main window is done.
-    pending_ = running_;
+    // The search under way, or the one waiting for it, starts again once the
+    // main window is done.
+    if (pending_ == Job::None) pending_ = running_;
     StopJob();
     waiting_ = true;
     countLine_->setText("The count waits for the main window's search.");
@@ -998,7 +999,15 @@ int32_t SolutionNumbers::Find(const PartialTiling& tiling, std::string& listed) 
 }
 
 void TPlayWindow::StartJob(Job job) {
-    StopJob();
+    // A job under way is told to stop but not waited for, so that a move
+    // never waits for the count it makes stale: this one starts when that
+    // one's thread has returned (JobDone), the engine taking one search at
+    // a time.
+    const bool behind = worker_.joinable();
+    if (behind) {
+        cancel_ = true;
+        ++generation_;
+    }
     // The list of solutions is looked for with the count shown.
     if (job != Job::Number) {
         shownCount_ = -1;
@@ -1006,6 +1015,11 @@ void TPlayWindow::StartJob(Job job) {
         showInMain_->hide();
     }
     counting_ = false;
+    if (behind) {
+        pending_ = job;
+        blink_->start();
+        return;
+    }
     if (EngineHeld()) {
         pending_ = job;
         waiting_ = true;
@@ -1022,6 +1036,7 @@ void TPlayWindow::StartJob(Job job) {
     std::sort(order.begin(), order.end(), [this](int a, int b) { return pieces_[a].Stamp > pieces_[b].Stamp; });
     const std::vector<std::string> shown = finished_;
     const int generation = generation_;
+    workerGeneration_ = generation;
     running_ = job;
     worker_ = std::thread([this, job, position, order, shown, generation] {
         auto result = std::make_shared<JobResult>();
@@ -1050,7 +1065,18 @@ void TPlayWindow::StartJob(Job job) {
 }
 
 void TPlayWindow::JobDone(int generation, Job job, const std::shared_ptr<JobResult>& result) {
-    if (generation != generation_) return;
+    if (generation != generation_) {
+        // A cancelled job's thread, returning: the job asked for meanwhile
+        // starts now. (A job stopped by StopJob was waited for already.)
+        if (generation == workerGeneration_ && worker_.joinable()) {
+            worker_.join();
+            cancel_ = false;
+            const Job next = pending_;
+            pending_ = Job::None;
+            if (next != Job::None) StartJob(next);
+        }
+        return;
+    }
     if (worker_.joinable()) worker_.join();
     blink_->stop();
     counting_ = false;

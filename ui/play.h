@@ -169,8 +169,11 @@ private:
     std::thread worker_;
     std::atomic<bool> cancel_{false};
     int generation_ = 0;
+    int workerGeneration_ = -1;  // the generation worker_ was started for
     Job running_ = Job::None;
-    Job pending_ = Job::None;  // waits for the main window's hold to end
+    // Waits for the main window's hold to end, or for a cancelled job's
+    // thread to return.
+    Job pending_ = Job::None;
     bool waiting_ = false;
     bool counting_ = false;
     int64_t shownCount_ = -1;

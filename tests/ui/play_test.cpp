@@ -335,6 +335,33 @@ private slots:
         QCOMPARE(window_->ShownCount(), CountContaining(all.tilings, window_->Position()));
     }
 
+    // Moves made while counts run, without waiting for any: each cancels the
+    // count under way without waiting for it, and the count shown in the end
+    // is the last position's, never a stale one.
+    void countsTheLastOfMovesMadeDuringCounts() {
+        // the test's own search waits for the window's: one at a time
+        QVERIFY(WaitForCount(*window_));
+        const PartialTiling board = CatalogueBoard("6x10 rectangle");
+        Collector all;
+        SolveCompletions(all);
+        PartialTiling tiling = board;
+        for (int r = 0; r < board.Height; ++r)
+            for (int c = 0; c < board.Width; ++c) tiling.Cells[Cell(r, c)] = all.tilings[2000][r * board.Width + c];
+        // each piece goes down while the count of the one before runs
+        for (int piece : {X, I, L}) {
+            LayByKeys(window_->Table(), tiling, piece);
+            if (QTest::currentTestFailed()) return;
+        }
+        window_->Undo();
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), CountContaining(all.tilings, window_->Position()));
+        window_->Undo();
+        window_->Redo();
+        window_->Undo();
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), CountContaining(all.tilings, window_->Position()));
+    }
+
     void marksThePieceThatMakesTheCountZero() {
         QWidget* table = window_->Table();
         QTest::keyClick(table, Qt::Key_I);
