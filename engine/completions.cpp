@@ -390,7 +390,6 @@ BorrowedBoard::~BorrowedBoard() {
 
 namespace {
 
-
 // A host for the questions: counts, keeps the first tiling if asked to, and
 // stops when told to from another thread.
 class QuestionHost : public SolveHost {

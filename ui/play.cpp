@@ -6,11 +6,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -52,18 +52,18 @@ const char Letters[PieceCount + 1] = {'?', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 'F
 // The pieces in the piece table's numbering, rows from the top.
 const char* const Shapes[PieceCount + 1] = {
     "",
-    "###|.#.|.#.",   // T
-    "#.#|###",       // U
-    "#..|#..|###",   // V
-    "#..|##.|.##",   // W
-    ".#.|###|.#.",   // X
-    ".#|##|.#|.#",   // Y
-    "##.|.#.|.##",   // Z
-    ".##|##.|.#.",   // F
-    "#|#|#|#|#",     // I
-    "#.|#.|#.|##",   // L
-    ".#|.#|##|#.",   // N
-    "##|##|#.",      // P
+    "###|.#.|.#.",  // T
+    "#.#|###",      // U
+    "#..|#..|###",  // V
+    "#..|##.|.##",  // W
+    ".#.|###|.#.",  // X
+    ".#|##|.#|.#",  // Y
+    "##.|.#.|.##",  // Z
+    ".##|##.|.#.",  // F
+    "#|#|#|#|#",    // I
+    "#.|#.|#.|##",  // L
+    ".#|.#|##|#.",  // N
+    "##|##|#.",     // P
 };
 
 struct Shape {
@@ -251,8 +251,12 @@ void TPlayTable::paintEvent(QPaintEvent*) {
     for (int r = 0; r < shown.Height; ++r)
         for (int c = 0; c < shown.Width; ++c)
             if (At(shown, r, c) == 0) {
-                if (c > 0 && At(shown, r, c - 1) == 0) painter.drawLine(QPointF(Square * c + 0.5, Square * r + 1), QPointF(Square * c + 0.5, Square * r + Square));
-                if (r > 0 && At(shown, r - 1, c) == 0) painter.drawLine(QPointF(Square * c + 1, Square * r + 0.5), QPointF(Square * c + Square, Square * r + 0.5));
+                if (c > 0 && At(shown, r, c - 1) == 0)
+                    painter.drawLine(QPointF(Square * c + 0.5, Square * r + 1),
+                                     QPointF(Square * c + 0.5, Square * r + Square));
+                if (r > 0 && At(shown, r - 1, c) == 0)
+                    painter.drawLine(QPointF(Square * c + 1, Square * r + 0.5),
+                                     QPointF(Square * c + Square, Square * r + 0.5));
             }
     auto outlinePiece = [&](int piece, QColor colour) {
         QPainterPath path;
@@ -268,7 +272,8 @@ void TPlayTable::paintEvent(QPaintEvent*) {
         for (int r = 0; r < shown.Height; ++r)
             for (int c = 0; c < shown.Width; ++c)
                 if (At(shown, r, c) == w_.culprit_)
-                    painter.fillRect(QRectF(Square * c + 1, Square * r + 1, Square, Square), QBrush(Qt::black, Qt::BDiagPattern));
+                    painter.fillRect(QRectF(Square * c + 1, Square * r + 1, Square, Square),
+                                     QBrush(Qt::black, Qt::BDiagPattern));
         outlinePiece(w_.culprit_, Qt::black);
     }
     // The piece held: where it would go, in its colour, or red where it
@@ -294,9 +299,10 @@ void TPlayTable::paintEvent(QPaintEvent*) {
         font.setPixelSize(std::max(8, static_cast<int>(letterHeight)));
         painter.setFont(font);
         const bool inTray = !w_.pieces_[p].On && w_.held_.Piece != p && !w_.Fixed(p);
-        painter.setPen(inTray ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(QRectF(slot.left(), slot.bottom() - letterHeight, slot.width(), letterHeight),
-                         Qt::AlignCenter, QString(QChar(PieceLetter(p))));
+        painter.setPen(inTray ? palette().color(QPalette::WindowText)
+                              : palette().color(QPalette::Disabled, QPalette::WindowText));
+        painter.drawText(QRectF(slot.left(), slot.bottom() - letterHeight, slot.width(), letterHeight), Qt::AlignCenter,
+                         QString(QChar(PieceLetter(p))));
         if (!inTray) continue;
         const Shape& shape = Shapes8().Of[p][0];
         const double unit = std::min(slot.width() / 5.5, (slot.height() - letterHeight) / 5.5);
@@ -488,7 +494,8 @@ PartialTiling TPlayWindow::Compose(const PlayPosition& pieces) const {
     for (int p = 1; p <= PieceCount; ++p) {
         const PiecePlace& place = pieces[p];
         if (!place.On) continue;
-        for (const QPoint& q : Shapes8().Of[p][place.Orientation].Squares) At(b, place.Row + q.y(), place.Col + q.x()) = p;
+        for (const QPoint& q : Shapes8().Of[p][place.Orientation].Squares)
+            At(b, place.Row + q.y(), place.Col + q.x()) = p;
     }
     return b;
 }
@@ -562,7 +569,8 @@ void TPlayWindow::Pick(int piece, bool byMouse) {
         held_.Col = pieces_[piece].Col;
         pieces_[piece].On = false;
     }
-    SetStatus(QString("Holding the %1: R turns, F mirrors, Enter lays it, Escape puts it back.").arg(PieceLetter(piece)));
+    SetStatus(
+        QString("Holding the %1: R turns, F mirrors, Enter lays it, Escape puts it back.").arg(PieceLetter(piece)));
     table_->update();
 }
 
@@ -646,14 +654,28 @@ void TPlayWindow::keyPressEvent(QKeyEvent* event) {
         h.Col = std::clamp(h.Col + cols, 0, std::max({0, h.Col, board_.Width - shape.Cols}));
     };
     switch (key) {
-        case Qt::Key_Left: move(0, -1); break;
-        case Qt::Key_Right: move(0, 1); break;
-        case Qt::Key_Up: move(-1, 0); break;
-        case Qt::Key_Down: move(1, 0); break;
-        case Qt::Key_R: TurnHeld(1); break;
+        case Qt::Key_Left:
+            move(0, -1);
+            break;
+        case Qt::Key_Right:
+            move(0, 1);
+            break;
+        case Qt::Key_Up:
+            move(-1, 0);
+            break;
+        case Qt::Key_Down:
+            move(1, 0);
+            break;
+        case Qt::Key_R:
+            TurnHeld(1);
+            break;
         case Qt::Key_Return:
-        case Qt::Key_Enter: PlaceHeld(); break;
-        case Qt::Key_Escape: ReturnHeld(false); break;
+        case Qt::Key_Enter:
+            PlaceHeld();
+            break;
+        case Qt::Key_Escape:
+            ReturnHeld(false);
+            break;
         case Qt::Key_Delete:
         case Qt::Key_Backspace:
             if (holding)
@@ -844,7 +866,6 @@ PartialTiling GridTiling() {
     tiling.Cells[0] = -1;
     return tiling;
 }
-
 
 // A host that hands every tiling to `found` (which may stop the search by
 // returning false) and stops when told to from the window's thread.
@@ -1188,10 +1209,11 @@ void TPlayWindow::ShowCountLine() {
             text += " Finding its number in the list of the board's solutions…";
     } else if (shownCount_ == 0) {
         text = "No tiling contains these pieces.";
-        if (culprit_) text += QString(" Take back the %1 (hatched) and there are tilings again.").arg(PieceLetter(culprit_));
+        if (culprit_)
+            text += QString(" Take back the %1 (hatched) and there are tilings again.").arg(PieceLetter(culprit_));
     } else {
         text = QString("%1 %2").arg(QLocale(QLocale::English).toString(static_cast<qlonglong>(shownCount_)),
-                                     shownCount_ == 1 ? "tiling" : "tilings");
+                                    shownCount_ == 1 ? "tiling" : "tilings");
     }
     countLine_->setText(text);
 }
@@ -1267,7 +1289,8 @@ void TPlayWindow::ApplyCompletion(const PartialTiling& tiling, bool onePiece) {
                 for (int c = 0; c < position.Width; ++c) {
                     bool fits = true;
                     for (const QPoint& q : Shapes8().Of[p][o].Squares)
-                        fits = fits && Inside(position, r + q.y(), c + q.x()) && At(position, r + q.y(), c + q.x()) == 0;
+                        fits =
+                            fits && Inside(position, r + q.y(), c + q.x()) && At(position, r + q.y(), c + q.x()) == 0;
                     if (!fits) continue;
                     for (const QPoint& q : Shapes8().Of[p][o].Squares) ++ways[Cell(r + q.y(), c + q.x())];
                 }

@@ -125,7 +125,7 @@ private:
         int Piece = 0;  // 0: none
         int Orientation = 0;
         int Row = 0, Col = 0;
-        PiecePlace From;  // where it was picked up: Off the tray
+        PiecePlace From;                  // where it was picked up: Off the tray
         double GrabRow = 0, GrabCol = 0;  // the pointer's square in the piece
         bool ByMouse = false;
     };

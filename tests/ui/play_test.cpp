@@ -41,7 +41,8 @@ public:
     void SolutionFound() override {
         std::vector<int8_t> cells(BoardHeight * BoardWidth);
         for (int r = 0; r < BoardHeight; ++r)
-            for (int c = 0; c < BoardWidth; ++c) cells[r * BoardWidth + c] = static_cast<int8_t>(BoardCells[Cell(r, c)]);
+            for (int c = 0; c < BoardWidth; ++c)
+                cells[r * BoardWidth + c] = static_cast<int8_t>(BoardCells[Cell(r, c)]);
         tilings.push_back(std::move(cells));
     }
     bool WatchesSolutions() const override { return false; }
@@ -223,7 +224,7 @@ private slots:
         const QPoint target = window_->SquareCentre(3, 3);
         QTest::mousePress(table, Qt::LeftButton, Qt::NoModifier, window_->TrayCentre(L));
         QTest::mouseMove(table, target);
-        Wheel(table, target, -120);  // a quarter turn clockwise
+        Wheel(table, target, -120);                                         // a quarter turn clockwise
         QTest::mousePress(table, Qt::RightButton, Qt::NoModifier, target);  // mirrored
         QTest::mouseRelease(table, Qt::RightButton, Qt::NoModifier, target);
         QTest::mouseRelease(table, Qt::LeftButton, Qt::NoModifier, target);
