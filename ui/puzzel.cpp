@@ -449,7 +449,7 @@ void TfrmQuintaro::ShowBoard() {
     // count.
     if (!isVisible()) move(MainPlace);
     KeepOnScreen(*this, QSize(WW, height));
-    cmdPlay->move(imgVeld->x(), height - PictureGap + 8);
+    PlacePlayButton();
     lblAuthor->move(WW - lblAuthor->width() - 20, 3);
     repaint();
 
@@ -519,7 +519,30 @@ bool TfrmQuintaro::event(QEvent* event) {
     // The frame is known only once the window is on screen; keep the outer
     // size as ShowBoard set it.
     if (event->type() == QEvent::Show || event->type() == QEvent::Move) ApplyOuterSize(*this);
+    if (event->type() == QEvent::Resize) PlacePlayButton();
     return result;
+}
+
+// "Solve it yourself..." in the free space the board's pictures leave:
+// beside the solution picture, its foot level with theirs, where the window
+// is wider than the pictures; else in the gap under them. A desktop's frame
+// is taken out of the window's outer size, so the gap is measured inside
+// the window, once it is framed: under a title bar it is a good deal
+// shallower than the 40 pixels it is without one, and the button is made
+// as low as it must be.
+void TfrmQuintaro::PlacePlayButton() {
+    const QRect pictures = imgVeld->geometry().united(imgCopy->geometry());
+    const int margin = 8, tallest = 26, lowest = 14;
+    const int w = cmdPlay->width();
+    if (width() - pictures.right() - 1 >= PictureGap + w + margin) {
+        cmdPlay->setGeometry(pictures.right() + 1 + PictureGap, pictures.bottom() + 1 - tallest, w, tallest);
+    } else {
+        const int room = height() - pictures.bottom() - 1;
+        const int h = std::clamp(room - margin, lowest, tallest);
+        cmdPlay->setGeometry(imgVeld->x(), pictures.bottom() + 1 + std::max(0, (room - h) / 2), w, h);
+    }
+    cmdPlay->setFont(font());
+    FitFont(*cmdPlay);
 }
 
 // ---------------------------------------------------------------- painting

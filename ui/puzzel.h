@@ -72,6 +72,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
+    void PlacePlayButton();
 
 private:
     friend class TWindowHost;
