@@ -1320,6 +1320,9 @@ void OpenPlayWindow(const QString& name) {
         PlayWindow->setAttribute(Qt::WA_QuitOnClose, false);
         // Beside the main window, which stays in view.
         if (frmQuintaro) PlayWindow->move(frmQuintaro->frameGeometry().topRight() + QPoint(12, 0));
+        // Whole on the screen, as every window: moved in where beside would
+        // reach past an edge (a narrow screen, or at a large scale).
+        KeepOnScreen(*PlayWindow, PlayWindow->size() + FrameSize(*PlayWindow));
     }
     PartialTiling board;
     {
