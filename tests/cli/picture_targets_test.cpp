@@ -271,9 +271,19 @@ TEST(PictureSignal, StopsTheSheetAndKeepsTheOldFile) {
               static_cast<char*>(nullptr));
         _exit(127);
     }
-    // The temporary file beside the sheet shows the drawing has begun.
+    // The temporary file beside the sheet is made before the search, to find
+    // a target that cannot be written at once; its first bytes show the
+    // drawing has begun. (A signal during the search would end the search
+    // instead, and the sheet of what it found be written.)
+    auto drawing = [&] {
+        for (const std::string& name : Leftovers(folder)) {
+            struct stat st {};
+            if (stat((folder + "/" + name).c_str(), &st) == 0 && st.st_size > 0) return true;
+        }
+        return false;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (Leftovers(folder).empty() && std::chrono::steady_clock::now() < deadline)
+    while (!drawing() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     kill(child, SIGTERM);
     int raw = 0;
