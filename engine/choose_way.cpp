@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lay_down.h"
+#include "estimate.h"
 #include "split_search.h"
 #include "tunables.h"
 #include "whole_board.h"

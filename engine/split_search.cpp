@@ -55,20 +55,6 @@ namespace {
  * thread, the placements made to list the parts counted once.
  */
 
-// Threads start with every signal blocked, so that a handler (the command
-// line's, which notes a signal for the host to stop on) runs in the calling
-// thread: held while they are started.
-struct BlockSignals {
-    sigset_t old;
-    BlockSignals() {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &old);
-    }
-    ~BlockSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-    BlockSignals(const BlockSignals&) = delete;
-    BlockSignals& operator=(const BlockSignals&) = delete;
-};
 
 // Lists the parts below `path`, `depth` pieces deep (fewer where the board
 // is full sooner), counting the placements made to find them.
@@ -411,98 +397,4 @@ void CollectSplitWays(LiveBoard& live, const std::vector<SplitWay>& ways, int wo
             pictures.push_back({&way.Slots, static_cast<const Board*>(way.Picture.get()), &way.ToBoard, &way.Crosses});
         Run(live, pictures, true, jobs, &kept);
     });
-}
-
-SampleThreads::SampleThreads(int jobs) {
-    // A thread starts on its parent's core as often as not, and stays there
-    // for milliseconds while another core is idle: the calling thread is
-    // busy, laying the next way down. So each helper moves to a core of its
-    // own first, the calling thread's left to it; choosing a drawn board of
-    // 60 squares in two threads took 8 to 10 ms where the helper stayed,
-    // against 5 to 6 where it moved. One helper per core at most.
-    if (jobs <= 1) return;
-    cpu_set_t allowed;
-    std::vector<int> cores;  // the others
-    int helpers = jobs - 1;
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
-        const int mine = sched_getcpu();
-        for (int c = 0; c < CPU_SETSIZE; ++c)
-            if (CPU_ISSET(c, &allowed) && c != mine) cores.push_back(c);
-        helpers = std::min(helpers, CPU_COUNT(&allowed) - 1);
-    }
-    const BlockSignals blocked;
-    for (int j = 0; j < helpers; ++j) {
-        const int core = cores.empty() ? -1 : cores[static_cast<size_t>(j) % cores.size()];
-        try {
-            helpers_.emplace_back([this, core, allowed] {
-                if (core >= 0) {
-                    cpu_set_t one;
-                    CPU_ZERO(&one);
-                    CPU_SET(core, &one);
-                    // and free to go anywhere again, should that core be busy
-                    if (sched_setaffinity(0, sizeof one, &one) == 0) sched_setaffinity(0, sizeof allowed, &allowed);
-                }
-                std::unique_lock<std::mutex> hold(lock_);
-                Work(hold, true);
-            });
-        } catch (const std::system_error&) {
-            break;  // those started, and the calling thread, make them all
-        }
-    }
-}
-
-SampleThreads::~SampleThreads() {
-    {
-        std::lock_guard<std::mutex> hold(lock_);
-        end_ = true;
-        // left on the way out of the caller: their figures are not wanted
-        waiting_.clear();
-    }
-    for (std::thread& t : helpers_) t.join();
-}
-
-void SampleThreads::TakePicture(const SlotTable& slots, int words) {
-    slots_ = &slots;
-    words_ = words;
-    if (!helpers_.empty()) picture_ = std::make_shared<const Picture>(Picture{CopyPicture(words), slots, words});
-}
-
-void SampleThreads::Estimate(int probes, uint64_t seed, const std::vector<FirstPlacement>* crosses, double* cost) {
-    if (helpers_.empty()) {
-        *cost = EstimateSearchCost(*slots_, words_, probes, seed, crosses);
-        return;
-    }
-    std::vector<FirstPlacement> from;
-    if (crosses != nullptr) from = *crosses;
-    Sample sample{picture_, probes, seed, std::move(from), crosses != nullptr, cost};
-    std::lock_guard<std::mutex> hold(lock_);
-    waiting_.push_back(std::move(sample));
-}
-
-void SampleThreads::Wait() {
-    std::unique_lock<std::mutex> hold(lock_);
-    Work(hold, false);
-    while (making_ != 0) Idle(hold);
-}
-
-void SampleThreads::Idle(std::unique_lock<std::mutex>& hold) {
-    hold.unlock();
-    std::this_thread::yield();
-    hold.lock();
-}
-
-void SampleThreads::Work(std::unique_lock<std::mutex>& hold, bool wait) {
-    for (;;) {
-        while (wait && !end_ && waiting_.empty()) Idle(hold);
-        if (waiting_.empty()) return;
-        const Sample sample = std::move(waiting_.front());
-        waiting_.pop_front();
-        ++making_;
-        hold.unlock();
-        const Picture& p = *sample.On;
-        *sample.Cost = EstimateSearchCostOn(p.Board.get(), p.Slots, p.Words, sample.Probes, sample.Seed,
-                                            sample.ByCross ? &sample.Crosses : nullptr);
-        hold.lock();
-        --making_;
-    }
 }

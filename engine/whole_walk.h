@@ -64,23 +64,6 @@ template <int N>
 void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
                  WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune, int picture = 0);
 
-// Knuth's estimate of the size of a backtrack tree, by random descents.
-// An estimate of the work of the pruned walk on the prepared picture of
-// `words` words, without its table of dead positions: the placements it
-// tries, each a fit and a check, which its time follows more closely than
-// the positions it passes (a search by the cross passes fewer positions
-// than the plain walk for the same work, see turned_boards.cpp). The mean of
-// `probes` random descents (the same for the same seed). It costs about as
-// many steps as probes times pieces times the placements tried per square,
-// so that a few hundred probes tell, within a factor of two or so, which of
-// two ways of searching a board is the cheaper. With `crosses`, the walks
-// from each of them, as one tree.
-double EstimateSearchCost(const SlotTable& slots, int words, int probes, uint64_t seed,
-                          const std::vector<FirstPlacement>* crosses = nullptr);
-// The same on `picture`, a copy of a prepared picture (CopyPicture).
-double EstimateSearchCostOn(const void* picture, const SlotTable& slots, int words, int probes, uint64_t seed,
-                            const std::vector<FirstPlacement>* crosses = nullptr);
-
 // The placements of CrossPiece a search by the cross starts from, on the
 // prepared picture of `words` words of the board laid down the way `turn`
 // says: of those that leave the board coverable, one of each set that the

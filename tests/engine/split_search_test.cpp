@@ -15,6 +15,7 @@
 #include "part_runs.h"
 #include "random.h"
 #include "slot_table.h"
+#include "estimate.h"
 #include "split_search.h"
 #include "turned_boards.h"
 #include "whole_board.h"
