@@ -2,7 +2,6 @@
 #include "board_turn.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -43,22 +42,6 @@ void SortedShape(const int32_t* offsets, int32_t* out) {
     std::copy(offsets, offsets + 5, out);
     std::sort(out, out + 5);
     for (int j = 4; j >= 0; --j) out[j] -= out[0];
-}
-
-void OrientationTable::Take() {
-    std::memcpy(Offsets, PieceOffsets, sizeof Offsets);
-    std::copy(std::begin(OrientationCount), std::end(OrientationCount), Count);
-}
-
-void OrientationTable::Give() const {
-    std::memcpy(PieceOffsets, Offsets, sizeof Offsets);
-    std::copy(std::begin(Count), std::end(Count), OrientationCount);
-}
-
-int OrientationTable::Of(int32_t piece, const int32_t* shape) const {
-    for (int o = 1; o <= std::clamp<int32_t>(Count[piece], 0, MaxOrientations); ++o)
-        if (std::equal(shape, shape + 5, Offsets[piece][o])) return o;
-    return 0;
 }
 
 int32_t BoardTurn::Walked(int32_t cell) const {

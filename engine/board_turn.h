@@ -1,13 +1,11 @@
 // Laying a board down another way: the eight transforms of a board
 // (turned upside down, mirrored, transposed), the same for a piece's
-// squares, and a piece table kept aside. Used by the walks that keep their
-// tilings (kept_tilings.h) and by the code that lays boards down
-// (turned_boards.cpp).
+// squares. Used by the board value (search_board.h), the walks that keep
+// their tilings (kept_tilings.h) and the code that lays boards down.
 #pragma once
 
 #include <cstdint>
 
-#include "slot_table.h"
 #include "stukjes.h"
 
 // One of the eight ways of laying a board down for the search: bit 0 of
@@ -20,20 +18,6 @@ struct BoardTurn {
     // A cell of the board to its cell on the grid walked, and back.
     int32_t Walked(int32_t cell) const;
     int32_t Back(int32_t cell) const;
-};
-
-// The orientations of every piece as the search on the board itself uses
-// them, kept aside: the keys of the tilings are made with them while the
-// piece table may be set up otherwise for the search.
-struct OrientationTable {
-    int32_t Offsets[PieceCount + 1][MaxOrientations + 1][5];
-    int32_t Count[PieceCount + 1];
-    // From the piece table as it is now, and back into it.
-    void Take();
-    void Give() const;
-    // The orientation of `piece` with the squares `shape` (offsets from its
-    // first square, ascending); 0 if none.
-    int Of(int32_t piece, const int32_t* shape) const;
 };
 
 // A square of a shape given by its offset, laid down the way `way`

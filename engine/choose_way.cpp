@@ -4,7 +4,6 @@
 #include "choose_way.h"
 
 #include <algorithm>
-#include <cstring>
 #include <deque>
 #include <optional>
 #include <vector>
@@ -62,8 +61,8 @@ double PlanCrossWays(const std::deque<CrossSample>& samples, CrossWays& plan) {
 // may still win (SecondSamples).
 class WayChooser {
 public:
-    WayChooser(bool crossAllowed, int jobs) : jobs_(jobs) {
-        symmetryCount_ = crossAllowed ? BoardSymmetries(symmetries_) : 0;
+    WayChooser(const SearchBoard& board, bool crossAllowed, int jobs) : board_(board), jobs_(jobs) {
+        symmetryCount_ = crossAllowed ? board_.Symmetries(symmetries_) : 0;
         ListWays(crossAllowed);
     }
 
@@ -118,14 +117,14 @@ private:
     void ListWays(bool crossAllowed) {
         std::vector<std::vector<bool>> pictures;
         for (int i = 0; i < 8; ++i) {
-            const int way = saved_.Width > saved_.Height ? i ^ 4 : i;
-            const BoardTurn turn{way, saved_.Width, saved_.Height};
-            const int32_t width = way & 4 ? saved_.Height : saved_.Width;
-            const int32_t height = way & 4 ? saved_.Width : saved_.Height;
+            const int way = board_.Width > board_.Height ? i ^ 4 : i;
+            const BoardTurn turn{way, board_.Width, board_.Height};
+            const int32_t width = way & 4 ? board_.Height : board_.Width;
+            const int32_t height = way & 4 ? board_.Width : board_.Height;
             if (width > height + 1) continue;
             std::vector<bool> picture{width < height};
             for (int r = 0; r < height; ++r)
-                for (int c = 0; c < width; ++c) picture.push_back(saved_.Cells[turn.Back(Cell(r, c))] == 0);
+                for (int c = 0; c < width; ++c) picture.push_back(board_.Cells[turn.Back(Cell(r, c))] == 0);
             if (std::find(pictures.begin(), pictures.end(), picture) != pictures.end()) continue;
             pictures.push_back(std::move(picture));
             ways_.push_back(way);
@@ -204,24 +203,25 @@ private:
         return best;
     }
 
-    // Lays the board down `way` from the piece table in place, unless it is
-    // so already. LayDown turns the pieces of the table in place: each way
-    // starts from the board's own, with piece 10 as the search by the cross
-    // has it where that is sampled.
+    // Lays the board down `way`, unless it is so already: from the board's
+    // own piece table, with piece 10 as the search by the cross has it where
+    // that is sampled.
     void Lay(int way, bool allOrientations) {
-        saved_.Pieces.Give();
-        if (allOrientations) GivePiece10AllOrientations();
-        OrientationTable from;
-        from.Take();
-        if (way == laidWay_ && std::memcmp(&from, &laidFrom_, sizeof from) == 0) return;
-        words_ = LayDown(saved_, BoardTurn{way, saved_.Width, saved_.Height}, slots_);
-        laidWay_ = way;
+        OrientationTable from = board_.Pieces;
+        if (allOrientations) from.GiveAllOf10();
+        if (way == laidWay_ && from == laidFrom_) return;
+        // the picture laid down before goes back first, to be laid down again
+        laid_.Picture = {};
+        SearchBoard board = board_;
+        board.Pieces = from;
+        laid_ = LayDown(board, way);
         laidFrom_ = from;
+        laidWay_ = way;
         pictureTaken_ = false;
     }
 
     void Estimate(int count, uint64_t seed, const std::vector<FirstPlacement>* crosses, double* cost) {
-        if (!pictureTaken_) threads_->TakePicture(slots_, words_);
+        if (!pictureTaken_) threads_->TakePicture(laid_.Picture, laid_.Slots);
         pictureTaken_ = true;
         threads_->Estimate(count, seed, crosses, cost);
     }
@@ -232,10 +232,10 @@ private:
         const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways_[w] * 4099 + askedProbes_[w]);
         askedProbes_[w] += count;
         asked_.push_back({w, count, NoPicture});
-        if (words_ == 0) return;
+        if (!laid_.Picture) return;
         if (byCross_[w]) {
-            const std::vector<FirstPlacement> crosses =
-                Crosses(slots_, words_, BoardTurn{ways_[w], saved_.Width, saved_.Height}, symmetries_, symmetryCount_);
+            const std::vector<FirstPlacement> crosses = Crosses(
+                laid_.Picture, laid_.Slots, BoardTurn{ways_[w], board_.Width, board_.Height}, symmetries_, symmetryCount_);
             Estimate(count, seed, &crosses, &asked_.back().Cost);
         } else {
             Estimate(count, seed, nullptr, &asked_.back().Cost);
@@ -246,10 +246,11 @@ private:
     // way, for a plan (PlanCrossWays).
     void AskCrosses(size_t w) {
         Lay(ways_[w], true);
-        if (words_ == 0) return;
-        const BoardTurn turn{ways_[w], saved_.Width, saved_.Height};
+        if (!laid_.Picture) return;
+        const BoardTurn turn{ways_[w], board_.Width, board_.Height};
         std::vector<int32_t> named;
-        const std::vector<FirstPlacement> crosses = Crosses(slots_, words_, turn, symmetries_, symmetryCount_, &named);
+        const std::vector<FirstPlacement> crosses =
+            Crosses(laid_.Picture, laid_.Slots, turn, symmetries_, symmetryCount_, &named);
         for (size_t c = 0; c < crosses.size(); ++c) {
             const std::vector<FirstPlacement> one{crosses[c]};
             const uint64_t seed = 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(ways_[w] * 4099 + named[c] * 7919);
@@ -281,8 +282,7 @@ private:
         double Cost;
     };
 
-    // First: puts the board and the piece table back when the choice ends.
-    const SavedBoard saved_;
+    const SearchBoard& board_;
     const int jobs_;
     int8_t symmetries_[8];
     int symmetryCount_ = 0;
@@ -302,9 +302,9 @@ private:
     // searched by the cross and from the first free square, and each cross
     // of a plan. On a drawn board of 60 squares without symmetry, laying the
     // ways down took two thirds of the time of choosing.
-    int laidWay_ = -1, words_ = 0;
+    int laidWay_ = -1;
     OrientationTable laidFrom_;
-    SlotTable slots_;
+    LaidBoard laid_;
     bool pictureTaken_ = false;  // by the sampling threads, see Estimate
     std::deque<Asked> asked_;
     std::deque<CrossSample> crossSamples_;
@@ -315,7 +315,7 @@ private:
 
 }  // namespace
 
-int ChooseTurn(bool* cross, CrossWays* crossWays, int jobs) {
-    WayChooser chooser(cross != nullptr, jobs);
+int ChooseTurn(const SearchBoard& board, bool* cross, CrossWays* crossWays, int jobs) {
+    WayChooser chooser(board, cross != nullptr, jobs);
     return chooser.Choose(cross, crossWays);
 }

@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "split_search.h"
-#include "whole_board.h"
 
 namespace {
 
@@ -62,18 +61,10 @@ double Estimate(const SlotTable& s, const WholeBoard<N>& b, int probes, uint64_t
 
 }  // namespace
 
-double EstimateSearchCost(const SlotTable& slots, int words, int probes, uint64_t seed,
+double EstimateSearchCost(const WholePicture& picture, const SlotTable& slots, int probes, uint64_t seed,
                           const std::vector<FirstPlacement>* crosses) {
-    if (words < 1 || words > MaxWholeWords) return 0;
-    return WithBoard(words, [&](const auto& b) { return Estimate(slots, b, probes, seed, crosses); });
-}
-
-double EstimateSearchCostOn(const void* picture, const SlotTable& slots, int words, int probes, uint64_t seed,
-                            const std::vector<FirstPlacement>* crosses) {
-    if (words < 1 || words > MaxWholeWords) return 0;
-    return WithBoard(words, [&](const auto& b) {
-        return Estimate(slots, *static_cast<const std::decay_t<decltype(b)>*>(picture), probes, seed, crosses);
-    });
+    if (!picture) return 0;
+    return picture.Visit([&](const auto& b) { return Estimate(slots, b, probes, seed, crosses); });
 }
 
 SampleThreads::SampleThreads(int jobs) {
@@ -124,15 +115,15 @@ SampleThreads::~SampleThreads() {
     for (std::thread& t : helpers_) t.join();
 }
 
-void SampleThreads::TakePicture(const SlotTable& slots, int words) {
+void SampleThreads::TakePicture(const WholePicture& picture, const SlotTable& slots) {
+    board_ = &picture;
     slots_ = &slots;
-    words_ = words;
-    if (!helpers_.empty()) picture_ = std::make_shared<const Picture>(Picture{CopyPicture(words), slots, words});
+    if (!helpers_.empty()) picture_ = std::make_shared<const Picture>(Picture{picture.Copy(), slots});
 }
 
 void SampleThreads::Estimate(int probes, uint64_t seed, const std::vector<FirstPlacement>* crosses, double* cost) {
     if (helpers_.empty()) {
-        *cost = EstimateSearchCost(*slots_, words_, probes, seed, crosses);
+        *cost = EstimateSearchCost(*board_, *slots_, probes, seed, crosses);
         return;
     }
     std::vector<FirstPlacement> from;
@@ -163,8 +154,8 @@ void SampleThreads::Work(std::unique_lock<std::mutex>& hold, bool wait) {
         ++making_;
         hold.unlock();
         const Picture& p = *sample.On;
-        *sample.Cost = EstimateSearchCostOn(p.Board.get(), p.Slots, p.Words, sample.Probes, sample.Seed,
-                                            sample.ByCross ? &sample.Crosses : nullptr);
+        *sample.Cost =
+            EstimateSearchCost(p.Board, p.Slots, sample.Probes, sample.Seed, sample.ByCross ? &sample.Crosses : nullptr);
         hold.lock();
         --making_;
     }

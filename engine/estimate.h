@@ -12,10 +12,11 @@
 
 #include "kept_tilings.h"
 #include "slot_table.h"
+#include "whole_board.h"
 
 // Knuth's estimate of the size of a backtrack tree, by random descents.
-// An estimate of the work of the pruned walk on the prepared picture of
-// `words` words, without its table of dead positions: the placements it
+// An estimate of the work of the pruned walk on `picture`, without its
+// table of dead positions: the placements it
 // tries, each a fit and a check, which its time follows more closely than
 // the positions it passes (a search by the cross passes fewer positions
 // than the plain walk for the same work, see turned_boards.cpp). The mean of
@@ -24,11 +25,8 @@
 // so that a few hundred probes tell, within a factor of two or so, which of
 // two ways of searching a board is the cheaper. With `crosses`, the walks
 // from each of them, as one tree.
-double EstimateSearchCost(const SlotTable& slots, int words, int probes, uint64_t seed,
+double EstimateSearchCost(const WholePicture& picture, const SlotTable& slots, int probes, uint64_t seed,
                           const std::vector<FirstPlacement>* crosses = nullptr);
-// The same on `picture`, a copy of a prepared picture (CopyPicture).
-double EstimateSearchCostOn(const void* picture, const SlotTable& slots, int words, int probes, uint64_t seed,
-                            const std::vector<FirstPlacement>* crosses = nullptr);
 
 // Samples of the search (EstimateSearchCost) made in helper threads while
 // the calling thread lays the next way down, each on a copy of the picture
@@ -48,10 +46,10 @@ public:
     SampleThreads(const SampleThreads&) = delete;
     SampleThreads& operator=(const SampleThreads&) = delete;
 
-    // The prepared picture of `words` words and its slot table (which must
-    // outlive the samples made at once), as they are now, for the samples
-    // asked for from here on.
-    void TakePicture(const SlotTable& slots, int words);
+    // The picture and its slot table the samples asked for from here on
+    // are made on: copied for the helpers, and otherwise read where they
+    // are (they must then outlive the samples made at once).
+    void TakePicture(const WholePicture& picture, const SlotTable& slots);
     // EstimateSearchCost on that picture, its figure into *cost.
     void Estimate(int probes, uint64_t seed, const std::vector<FirstPlacement>* crosses, double* cost);
     // Returns once every sample asked for is made, the calling thread
@@ -60,9 +58,8 @@ public:
 
 private:
     struct Picture {
-        std::shared_ptr<const void> Board;
+        WholePicture Board;
         SlotTable Slots;
-        int Words;
     };
     struct Sample {
         std::shared_ptr<const Picture> On;
@@ -77,8 +74,9 @@ private:
     void Work(std::unique_lock<std::mutex>& hold, bool wait);
     static void Idle(std::unique_lock<std::mutex>& hold);
 
-    const SlotTable* slots_ = nullptr;  // the picture in place, with no helpers
-    int words_ = 0;
+    // the picture taken, with no helpers
+    const WholePicture* board_ = nullptr;
+    const SlotTable* slots_ = nullptr;
     std::shared_ptr<const Picture> picture_;  // its copy, with them
     std::mutex lock_;
     std::deque<Sample> waiting_;  // guarded by lock_

@@ -48,10 +48,11 @@ struct GridPicture {
 
     // Pruned: the cells past the last anchor read as taken, so that no
     // region reaches them.
-    GridPicture(const SlotTable& slots, bool prune) : s(slots), ScanEnd(std::min(LastAnchor, ScanLimit)) {
+    GridPicture(const SearchBoard& board, const SlotTable& slots, bool prune)
+        : s(slots), ScanEnd(std::min(board.LastAnchor(), ScanLimit)) {
         for (uint64_t& w : Occ) w = ~uint64_t{0};
         for (int32_t c = 0; c < GridCells; ++c)
-            if (BoardCells[c] == 0 && (!prune || (c >= 1 && c < ScanEnd))) Free(c);
+            if (board.Cells[c] == 0 && (!prune || (c >= 1 && c < ScanEnd))) Free(c);
         Free(SentinelCell);
         std::fill(std::begin(Mark), std::end(Mark), 0);
     }
@@ -219,7 +220,7 @@ struct GridPieces final : PieceSource {
 // One placement, solution or removal per turn of the loop, StopRequested
 // tested before each.
 template <bool Prune>
-void Walk(LiveBoard& live, GridPicture& g) {
+SearchEnd Walk(LiveBoard& live, GridPicture& g) {
     const SlotTable& s = g.s;
     GridPieces on(s);
     const LiveBoard::Using using_(live, on);
@@ -258,7 +259,7 @@ void Walk(LiveBoard& live, GridPicture& g) {
             foundBefore[Depth + 1] = found;
             next = 0;
         } else if (Depth <= 0) {
-            break;  // the tree is exhausted
+            return SearchEnd::Exhausted;
         } else {
             slot = on.Slot[Depth];
             const int32_t Piece = s.SlotPiece[slot];
@@ -271,21 +272,19 @@ void Walk(LiveBoard& live, GridPicture& g) {
             live.Remove();
         }
     }
+    return SearchEnd::Stopped;
 }
 
 }  // namespace
 
-bool GridCanBeCovered(const SlotTable& slots) {
-    GridPicture g(slots, true);
+bool GridCanBeCovered(const SearchBoard& board, const SlotTable& slots) {
+    GridPicture g(board, slots, true);
     return g.CanBeCovered();
 }
 
-void WalkGrid(LiveBoard& live, const SlotTable& slots, bool prune) {
-    GridPicture g(slots, prune);
-    if (prune) {
-        GridDead.Clear();
-        Walk<true>(live, g);
-    } else {
-        Walk<false>(live, g);
-    }
+SearchEnd WalkGrid(LiveBoard& live, const SearchBoard& board, const SlotTable& slots, bool prune) {
+    GridPicture g(board, slots, prune);
+    if (!prune) return Walk<false>(live, g);
+    GridDead.Clear();
+    return Walk<true>(live, g);
 }

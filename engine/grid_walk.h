@@ -8,8 +8,9 @@
 
 // Before the first step of a pruned search: whether the board can be covered
 // at all by the pieces that have an orientation.
-bool GridCanBeCovered(const SlotTable& slots);
+bool GridCanBeCovered(const SearchBoard& board, const SlotTable& slots);
 
-// Searches the board in the grid to exhaustion or Stop. Pruned: skips what
-// SearchMode::Pruned allows; else every step of the plain search.
-void WalkGrid(LiveBoard& live, const SlotTable& slots, bool prune);
+// Searches `board` to exhaustion or Stop, its pieces shown on the live
+// board. Pruned: skips what SearchMode::Pruned allows; else every step of
+// the plain search.
+SearchEnd WalkGrid(LiveBoard& live, const SearchBoard& board, const SlotTable& slots, bool prune);

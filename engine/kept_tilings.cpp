@@ -8,21 +8,17 @@
 
 #include "tunables.h"
 
-void KeptTilings::TakeSlots(const SlotTable& st) {
+void KeptTilings::TakeSlots(const SlotTable& st, const OrientationTable& pieces) {
     SlotCount = st.SlotCount;
     for (int i = 0; i < st.SlotCount; ++i) {
         SlotPiece[i] = st.SlotPiece[i];
         SlotOrientation[i] = st.SlotOrientation[i];
-        const int32_t* o = PieceOffsets[st.SlotPiece[i]][st.SlotOrientation[i]];
+        const int32_t* o = pieces.Offsets[st.SlotPiece[i]][st.SlotOrientation[i]];
         std::copy(o, o + 5, Offsets[i]);
     }
 }
 
-void KeptTilings::MapSlotsBack() {
-    // the orientations of the table the walk shows its pieces with: the
-    // board's own, or the one set up for a search by classes
-    OrientationTable shown;
-    shown.Take();
+void KeptTilings::MapSlotsBack(const OrientationTable& shown) {
     for (int i = 0; i < SlotCount; ++i) {
         int32_t shape[5];
         TurnedShape(Offsets[i], Turn.Way, true, shape);

@@ -97,11 +97,13 @@ struct KeptTilings : WalkToBoard {
 
     virtual ~KeptTilings() = default;
 
-    // The slots of the walk, from its slot table.
-    void TakeSlots(const SlotTable& slots);
-    // Fills ImageOrientation and ImageFirst, and BoardOrientation with the
-    // piece table in place (the one the walk shows its pieces with).
-    void MapSlotsBack();
+    // The slots of the walk, from its slot table and the piece table it was
+    // made from.
+    void TakeSlots(const SlotTable& slots, const OrientationTable& pieces);
+    // Fills ImageOrientation and ImageFirst, and BoardOrientation with
+    // `shown`, the piece table the walk shows its pieces with on the live
+    // board (the board's own, or the one set up for a search by classes).
+    void MapSlotsBack(const OrientationTable& shown);
     // The piece of `slot` with its anchor at `cell` of the grid walked, as
     // the search on the board itself places it: its anchor and orientation
     // there (0 if that orientation is not searched).

@@ -21,6 +21,8 @@
 #include "solver.h"
 #include "tunables.h"
 
+struct OrientationTable;
+
 // Where a search path keeps its pieces: the piece at each depth.
 class PieceSource {
 public:
@@ -50,6 +52,23 @@ public:
 
     private:
         LiveBoard& live_;
+    };
+
+    // While it lives, the orientations of the source's pieces are those of
+    // `table` (a search by classes numbers them its own way), instead of
+    // the program's piece table; no piece may stand when it starts or ends.
+    class Showing {
+    public:
+        Showing(LiveBoard& live, const OrientationTable& table) : live_(live), was_(live.shown_) {
+            live_.shown_ = &table;
+        }
+        ~Showing() { live_.shown_ = was_; }
+        Showing(const Showing&) = delete;
+        Showing& operator=(const Showing&) = delete;
+
+    private:
+        LiveBoard& live_;
+        const OrientationTable* was_;
     };
 
     // A piece is on, one depth deeper, as the source tells; counted.
@@ -94,9 +113,12 @@ private:
     void SyncPieces();
     void PaintPlaced();
     void Clear(int32_t depth);
+    // The squares of `piece` in `orientation`, as offsets from its anchor.
+    const int32_t* Squares(int32_t piece, int32_t orientation) const;
 
     SolveHost& host_;
     const PieceSource* source_ = nullptr;
+    const OrientationTable* shown_ = nullptr;  // nullptr: the program's piece table
     int32_t depth_ = 0;
     int32_t synced_ = 0;  // the grid and the stacks hold the pieces of depths 1 .. synced_
 };

@@ -14,25 +14,25 @@
 
 namespace {
 
-// The picture's size in words of the board in the grid laid down `way`.
-int WordsLaidDown(int way) {
-    return way & 4 ? WholeBoardWordsOf(BoardHeight, BoardWidth) : WholeBoardWordsOf(BoardWidth, BoardHeight);
+// The picture's size in words of `board` laid down `way`.
+int WordsLaidDown(const SearchBoard& board, int way) {
+    return way & 4 ? WholeBoardWordsOf(board.Height, board.Width) : WholeBoardWordsOf(board.Width, board.Height);
 }
 
 // Whether every way of `ways` takes a whole-board picture.
-bool AllTakeAPicture(const CrossWays& ways) {
+bool AllTakeAPicture(const SearchBoard& board, const CrossWays& ways) {
     for (int way = 0; way < 8; ++way)
-        if (!ways.Classes[way].empty() && WordsLaidDown(way) == 0) return false;
+        if (!ways.Classes[way].empty() && WordsLaidDown(board, way) == 0) return false;
     return true;
 }
 
 // Whether the crosses of `ways` can be searched all at once in several
 // threads: every way's picture is of one size, which the threads share.
-bool OfOneSize(const CrossWays& ways) {
+bool OfOneSize(const SearchBoard& board, const CrossWays& ways) {
     int words = 0;
     for (int way = 0; way < 8; ++way) {
         if (ways.Classes[way].empty()) continue;
-        const int size = WordsLaidDown(way);
+        const int size = WordsLaidDown(board, way);
         if (size == 0 || (words != 0 && size != words)) return false;
         words = size;
     }
@@ -41,7 +41,8 @@ bool OfOneSize(const CrossWays& ways) {
 
 }  // namespace
 
-SearchPlan PlanSearch(const SlotTable& slots, SearchMode mode, int jobs, bool watched, const PlanChoices& fixed) {
+SearchPlan PlanSearch(const SearchBoard& board, const SlotTable& slots, SearchMode mode, int jobs, bool watched,
+                      const PlanChoices& fixed) {
     SearchPlan plan;
     plan.Mode = mode;
     const int threads = std::max(jobs, 1);
@@ -51,7 +52,7 @@ SearchPlan PlanSearch(const SlotTable& slots, SearchMode mode, int jobs, bool wa
     //    costing a handful of word operations, and split over the jobs; any
     //    other on the grid, in one thread. This is also the fallback of a
     //    collected search that is given up.
-    plan.Walk = WholeBoardWords() != 0 ? SearchWalk::Whole : SearchWalk::Grid;
+    plan.Walk = WholeBoardWordsOf(board) != 0 ? SearchWalk::Whole : SearchWalk::Grid;
     plan.Threads = plan.Walk == SearchWalk::Whole ? threads : 1;
     plan.Fallback = plan.Walk;
 
@@ -60,7 +61,7 @@ SearchPlan PlanSearch(const SlotTable& slots, SearchMode mode, int jobs, bool wa
     if (mode == SearchMode::ExactSteps) return plan;
 
     // 3. A board that can never be covered ends at once.
-    if (!GridCanBeCovered(slots)) {
+    if (!GridCanBeCovered(board, slots)) {
         plan.Walk = SearchWalk::None;
         plan.Threads = 1;
         return plan;
@@ -73,21 +74,22 @@ SearchPlan PlanSearch(const SlotTable& slots, SearchMode mode, int jobs, bool wa
     //    them as they are found. A board whose every tiling is listed
     //    (piece 10 unreduced) is collected for any host: by classes it takes
     //    925,000 placements on 6 x 10 instead of 2.37 million.
-    const bool unreduced = OrientationCount[10] == MaxOrientations;
+    const bool unreduced = board.Pieces.Count[10] == MaxOrientations;
     const bool collectedAnyway = jobs > 1 || !watched;
     const bool collects = collectedAnyway || unreduced;
 
     // 5. The way of laying the board down, and whether to place the X first
     //    (allowed only where the tilings are collected anyway): judged by
     //    estimates of the size of each way's tree (ChooseTurn), unless fixed.
-    const bool crossFits = collectedAnyway && CrossFits();
+    const bool crossFits = collectedAnyway && CrossFits(board);
     bool cross = false;
     CrossWays crossWays;
     plan.Way =
-        fixed.Way >= 0 ? fixed.Way : ChooseTurn(crossFits ? &cross : nullptr, crossFits ? &crossWays : nullptr, jobs);
+        fixed.Way >= 0 ? fixed.Way
+                       : ChooseTurn(board, crossFits ? &cross : nullptr, crossFits ? &crossWays : nullptr, jobs);
     if (fixed.Cross >= 0) cross = fixed.Cross == 1 && crossFits;
     if (!cross) crossWays = {};
-    if (cross && fixed.DealCrosses) crossWays = DealtCrossWays();
+    if (cross && fixed.DealCrosses) crossWays = DealtCrossWays(board);
 
     // 6. Classes. A symmetric board of 60 squares has one tiling of each
     //    class listed; found by piece 6 instead of piece 10 they mostly take
@@ -101,15 +103,15 @@ SearchPlan PlanSearch(const SlotTable& slots, SearchMode mode, int jobs, bool wa
     if (cross) {
         plan.ByCross = true;
     } else if (plan.Way != 0) {
-        plan.ByClasses = unreduced && ClassesFit();
-    } else if (collects && ClassesFit()) {
+        plan.ByClasses = unreduced && ClassesFit(board);
+    } else if (collects && ClassesFit(board)) {
         plan.ByClasses = true;
     } else {
         return plan;
     }
     //    The collected walk needs a whole-board picture of the board laid
     //    down (of each way, with the crosses laid down several ways).
-    if (crossWays.Any() ? !AllTakeAPicture(crossWays) : WordsLaidDown(plan.Way) == 0) {
+    if (crossWays.Any() ? !AllTakeAPicture(board, crossWays) : WordsLaidDown(board, plan.Way) == 0) {
         plan.ByCross = plan.ByClasses = false;
         plan.Way = 0;
         return plan;
@@ -126,7 +128,7 @@ SearchPlan PlanSearch(const SlotTable& slots, SearchMode mode, int jobs, bool wa
     plan.Walk = SearchWalk::Collected;
     plan.Threads = threads;
     plan.EachCrossItsWay = std::move(crossWays);
-    plan.CrossWaysAtOnce = threads > 1 && plan.EachCrossItsWay.Any() && OfOneSize(plan.EachCrossItsWay);
+    plan.CrossWaysAtOnce = threads > 1 && plan.EachCrossItsWay.Any() && OfOneSize(board, plan.EachCrossItsWay);
     plan.WorkStealing = threads > 1 && plan.ByCross;
     return plan;
 }

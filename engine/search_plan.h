@@ -1,5 +1,5 @@
 // The search plan: how one board is searched. PlanSearch (search_plan.cpp)
-// makes it from the board in the grid, the piece table, the mode, the
+// makes it from the board and its piece table, the mode, the
 // number of jobs and whether the host watches the solutions; Solve runs it.
 // Every choice of path is made there, in order, with its reasons; this
 // header holds only the values, so that every layer may name them.
@@ -22,6 +22,10 @@
 //  - ExactSteps: every step of the plain first-free-square search, with its
 //    placement counts (9,359,343 for "6x10 rectangle"); for comparison.
 enum class SearchMode { Pruned, ExactSteps };
+
+// How a walk, or a whole search, ended: it ran to the end of its tree, or
+// was stopped (Stop, a signal, a tiling too many to keep).
+enum class SearchEnd : uint8_t { Exhausted, Stopped };
 
 // The walk a plan makes.
 enum class SearchWalk : uint8_t {
@@ -83,6 +87,9 @@ struct SearchPlan {
     bool FellBack = false;
     SearchWalk Fallback = SearchWalk::Grid;
 
+    // Set on the plan Solve returns: how the search ended.
+    SearchEnd End = SearchEnd::Exhausted;
+
     // Whether the tilings are kept and sorted before the first is reported.
     bool Sorted() const { return Walk == SearchWalk::Collected && !FellBack; }
 };
@@ -101,10 +108,10 @@ struct PlanChoices {
 // One line for a user: "by the X, 2 threads, sorted".
 std::string DescribePlan(const SearchPlan& plan);
 
+struct SearchBoard;
 struct SlotTable;
-// The plan for the board in the grid (which holds only -1 and 0, with piece
-// 10 set up by AnalyseSymmetry) with the piece table and `slots` prepared
-// from it. May sample the search trees of several ways of laying the board
-// down (a few milliseconds on the hardest boards); leaves the grid and the
-// piece table as they were.
-SearchPlan PlanSearch(const SlotTable& slots, SearchMode mode, int jobs, bool watched, const PlanChoices& fixed = {});
+// The plan for `board` (its piece 10 set up by AnalyseSymmetry) with `slots`
+// prepared from its piece table. May sample the search trees of several
+// ways of laying the board down (a few milliseconds on the hardest boards).
+SearchPlan PlanSearch(const SearchBoard& board, const SlotTable& slots, SearchMode mode, int jobs, bool watched,
+                      const PlanChoices& fixed = {});

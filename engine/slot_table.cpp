@@ -1,17 +1,17 @@
 // Building the slot table from the piece table; see slot_table.h.
 #include "slot_table.h"
 
-void SlotTable::Prepare() {
-    PrepareSlots();
-    PrepareGridLookups();
+void SlotTable::Prepare(const OrientationTable& pieces) {
+    PrepareSlots(pieces);
+    PrepareGridLookups(pieces);
 }
 
-void SlotTable::PrepareSlots() {
+void SlotTable::PrepareSlots(const OrientationTable& pieces) {
     SlotCount = 0;
     PieceSlots[0] = 0;
     for (int p = 1; p <= PieceCount; ++p) {
         PieceSlots[p] = 0;
-        const int count = UsableOrientations(p);
+        const int count = pieces.Usable(p);
         for (int o = 1; o <= count && SlotCount < MaxSlots; ++o) {
             const int i = SlotCount++;
             SlotPiece[i] = static_cast<int8_t>(p);
@@ -21,9 +21,9 @@ void SlotTable::PrepareSlots() {
     }
 }
 
-void SlotTable::PrepareGridLookups() {
+void SlotTable::PrepareGridLookups(const OrientationTable& pieces) {
     for (int i = 0; i < SlotCount; ++i) {
-        const int32_t* offs = PieceOffsets[SlotPiece[i]][SlotOrientation[i]];
+        const int32_t* offs = pieces.Offsets[SlotPiece[i]][SlotOrientation[i]];
         Mask[i] = 0;
         for (int k = 0; k < 5; ++k) Mask[i] |= static_cast<Bits128>(1) << (offs[k] & 127);
         int n = 0;

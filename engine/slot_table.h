@@ -1,7 +1,7 @@
 // The orientations a search may use, as slots: numbered in the order the
 // search tries them (piece 1's orientations first, then piece 2's, and so
 // on), so that a set of slots is one 64-bit word and trying them in order is
-// counting trailing zeros. Built once per search from the piece table, and
+// counting trailing zeros. Built once per search from its piece table, and
 // shared by every path.
 #pragma once
 
@@ -9,20 +9,15 @@
 #include <cstdint>
 
 #include "bits.h"
-#include "stukjes.h"
+#include "search_board.h"
 
-// A pentomino has at most eight orientations (four turns, each mirrored);
-// the twelve pieces have 63, which fit one 64-bit set.
-constexpr int MaxOrientations = 8;
+// The twelve pieces have 63 orientations, which fit one 64-bit set.
 constexpr int MaxSlots = 64;
 constexpr int MaxNeighbours = 16;
 
 // The lookup of slots by the cells at offsets 1..3 and 28..32 from the anchor
 // (bits 0..2 and 3..7 of the index).
 constexpr int CandidateIndexBits = 8;
-
-// The orientations of `piece` the search uses, 0..MaxOrientations.
-inline int UsableOrientations(int piece) { return std::clamp<int32_t>(OrientationCount[piece], 0, MaxOrientations); }
 
 struct SlotTable {
     int SlotCount = 0;
@@ -39,14 +34,14 @@ struct SlotTable {
     int8_t NeighbourCount[MaxSlots];
     int16_t Neighbours[MaxSlots][MaxNeighbours];
 
-    // Fills the table from the piece table as it is now.
-    void Prepare();
+    // Fills the table from `pieces`.
+    void Prepare(const OrientationTable& pieces);
     // The same without Mask, Candidates and the neighbours, which only the
     // walk on the grid reads. A search on a whole-board picture lays the
     // board down several times to choose its way, and building those took
     // about a fifth of each time.
-    void PrepareSlots();
-    void PrepareGridLookups();
+    void PrepareSlots(const OrientationTable& pieces);
+    void PrepareGridLookups(const OrientationTable& pieces);
 
     static int CandidateIndex(Bits128 window) {
         const auto w = static_cast<uint64_t>(window);

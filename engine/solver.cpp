@@ -16,12 +16,14 @@
 #include "solver.h"
 
 #include <exception>
+#include <optional>
 
 #include "grid_walk.h"
 #include "live_board.h"
 #include "slot_table.h"
 #include "split_search.h"
 #include "turned_boards.h"
+#include "whole_board.h"
 #include "whole_walk.h"
 
 int32_t SolutionCount;
@@ -37,29 +39,39 @@ int64_t WithheldTilings;
 
 namespace {
 
-// Runs the walk on the board as it is: on a whole-board picture, split over
-// `threads` when more than one, or on the grid. A picture that cannot be
-// prepared after all leaves the board to the grid walk.
-void WalkAsItIs(LiveBoard& live, const SlotTable& slots, SearchWalk walk, SearchMode mode, int threads) {
+// Runs the walk on `board` as it is: on its whole-board picture, split over
+// `threads` when more than one, or, where it takes no such picture after
+// all, on the grid.
+SearchEnd WalkAsItIs(LiveBoard& live, const SearchBoard& board, const SlotTable& slots, SearchWalk walk,
+                     SearchMode mode, int threads) {
     const bool prune = mode == SearchMode::Pruned;
-    if (walk == SearchWalk::Whole &&
-        (threads > 1 ? SearchSplit(live, slots, prune, threads) : TryWholeBoard(live, slots, prune)))
-        return;
-    WalkGrid(live, slots, prune);
+    if (walk == SearchWalk::Whole) {
+        const LaidBoard asItIs{board, slots, WholePicture::Of(board, slots, prune)};
+        if (asItIs.Picture)
+            return threads > 1 ? SearchSplit(live, asItIs, prune, threads) : WalkWhole(live, asItIs.Picture, slots, prune);
+    }
+    return WalkGrid(live, board, slots, prune);
 }
 
-// Runs `plan`; sets plan.FellBack where its collection is given up.
-void Run(LiveBoard& live, const SlotTable& slots, SearchPlan& plan) {
+// Runs `plan` on `board`; sets plan.FellBack where its collection is given
+// up, and plan.End.
+void Run(LiveBoard& live, const SearchBoard& board, const SlotTable& slots, SearchPlan& plan) {
     switch (plan.Walk) {
         case SearchWalk::None:
-            return;  // nothing to find
+            plan.End = SearchEnd::Exhausted;  // nothing to find
+            return;
         case SearchWalk::Collected:
-            if (SolveCollected(live, plan)) return;
+            if (const std::optional<SearchEnd> end = SolveCollected(live, board, plan)) {
+                plan.End = *end;
+                return;
+            }
             plan.FellBack = true;
-            return WalkAsItIs(live, slots, plan.Fallback, plan.Mode, plan.Threads);
+            plan.End = WalkAsItIs(live, board, slots, plan.Fallback, plan.Mode, plan.Threads);
+            return;
         case SearchWalk::Whole:
         case SearchWalk::Grid:
-            return WalkAsItIs(live, slots, plan.Walk, plan.Mode, plan.Threads);
+            plan.End = WalkAsItIs(live, board, slots, plan.Walk, plan.Mode, plan.Threads);
+            return;
     }
 }
 
@@ -83,10 +95,13 @@ SearchPlan Solve(SolveHost& host, SearchMode mode, int jobs, const PlanChoices& 
     SearchPlan plan;
     plan.Mode = mode;
     try {
+        // The search reads its own copy of the board and the piece table;
+        // the live board alone writes the grid.
+        const SearchBoard board = SearchBoard::FromProgram();
         SlotTable slots;
-        slots.Prepare();
-        plan = PlanSearch(slots, mode, jobs, live.Watched(), fixed);
-        Run(live, slots, plan);
+        slots.Prepare(board.Pieces);
+        plan = PlanSearch(board, slots, mode, jobs, live.Watched(), fixed);
+        Run(live, board, slots, plan);
         // Exhausted or stopped, the search is over: the flag reads so
         // afterwards, as after a Stop.
         StopRequested = true;

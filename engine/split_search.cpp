@@ -156,6 +156,8 @@ struct Picture {
     const WalkToBoard* ToBoard;
     // In a search by the cross, the crosses searched on it; else nullptr.
     const std::vector<FirstPlacement>* Crosses;
+    // Without ToBoard: the piece table of the slots.
+    const OrientationTable* Pieces = nullptr;
 };
 
 // A thread: takes the next part until none is left or the search ends.
@@ -176,7 +178,7 @@ void SearchParts(Split& split, size_t thread, const std::vector<Picture<N>>& pic
                     static_cast<WalkToBoard&>(kept) = *picture.ToBoard;
                 } else {
                     kept.Turn = {};
-                    kept.TakeSlots(*picture.Slots);
+                    kept.TakeSlots(*picture.Slots, *picture.Pieces);
                 }
                 shown = p;
             }
@@ -273,7 +275,7 @@ void HandOver(const Split& split, const std::vector<Picture<N>>& pictures, size_
 // in one thread would, and ends as it ends; with `all`, keeps them there
 // instead (see CollectSplit).
 template <int N>
-void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, int jobs, KeptTilings* all) {
+SearchEnd Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, int jobs, KeptTilings* all) {
     Split split;
     const int64_t placements = SplitIntoParts(split, pictures, prune, jobs);
     PlacementCount += placements;
@@ -354,47 +356,47 @@ void Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, i
     threads.clear();
     PlacementCount += split.Placements;
 
-    if (all != nullptr) return HandOver(split, pictures, part, taken, complete, *all);
+    if (all != nullptr) {
+        HandOver(split, pictures, part, taken, complete, *all);
+        return complete ? SearchEnd::Exhausted : SearchEnd::Stopped;
+    }
     if (split.Failure) std::rethrow_exception(split.Failure);
     // An exhausted search ends with an empty board.
-    if (complete) report->Finish();
+    if (complete && report->Finish()) return SearchEnd::Exhausted;
+    return SearchEnd::Stopped;
 }
 
-void RunWords(LiveBoard& live, const SlotTable& s, int words, bool prune, int jobs, KeptTilings* all) {
-    WithBoard(words, [&](const auto& b) {
+SearchEnd RunOne(LiveBoard& live, const WholePicture& picture, const SlotTable& s, const OrientationTable* pieces,
+                 bool prune, int jobs, KeptTilings* all) {
+    return picture.Visit([&](const auto& b) {
         using Board = std::decay_t<decltype(b)>;
         const std::vector<Picture<Board::Cells / 64>> one{
-            {&s, &b, all, all != nullptr && all->ByCross ? &all->Crosses : nullptr}};
-        Run(live, one, prune, jobs, all);
+            {&s, &b, all, all != nullptr && all->ByCross ? &all->Crosses : nullptr, pieces}};
+        return Run(live, one, prune, jobs, all);
     });
 }
 
 }  // namespace
 
-bool SearchSplit(LiveBoard& live, const SlotTable& slots, bool prune, int jobs) {
-    const int words = WholeBoardWords();
-    if (words == 0 || !PrepareWholeBoard(slots, words, prune)) return false;
-    RunWords(live, slots, words, prune, jobs, nullptr);
-    return true;
+SearchEnd SearchSplit(LiveBoard& live, const LaidBoard& board, bool prune, int jobs) {
+    return RunOne(live, board.Picture, board.Slots, &board.Board.Pieces, prune, jobs, nullptr);
 }
 
-void CollectSplit(LiveBoard& live, const SlotTable& slots, int words, int jobs, KeptTilings& kept) {
-    RunWords(live, slots, words, true, jobs, &kept);
+void CollectSplit(LiveBoard& live, const WholePicture& picture, const SlotTable& slots, int jobs, KeptTilings& kept) {
+    RunOne(live, picture, slots, nullptr, true, jobs, &kept);
 }
 
-std::shared_ptr<const void> CopyPicture(int words) {
-    return WithBoard(words, [](const auto& b) -> std::shared_ptr<const void> {
-        return std::make_shared<std::decay_t<decltype(b)>>(b);
-    });
-}
-
-void CollectSplitWays(LiveBoard& live, const std::vector<SplitWay>& ways, int words, int jobs, KeptTilings& kept) {
+void CollectSplitWays(LiveBoard& live, const std::vector<SplitWay>& ways, int jobs, KeptTilings& kept) {
     static_assert(std::size(CrossWays{}.Classes) <= MaxSplitPictures, "a picture for every way");
-    WithBoard(words, [&](const auto& b) {
+    if (ways.empty()) return;
+    ways[0].Picture.Visit([&](const auto& b) {
         using Board = std::decay_t<decltype(b)>;
         std::vector<Picture<Board::Cells / 64>> pictures;
         for (const SplitWay& way : ways)
-            pictures.push_back({&way.Slots, static_cast<const Board*>(way.Picture.get()), &way.ToBoard, &way.Crosses});
-        Run(live, pictures, true, jobs, &kept);
+            way.Picture.Visit([&](const auto& other) {
+                if constexpr (std::is_same_v<std::decay_t<decltype(other)>, Board>)
+                    pictures.push_back({&way.Slots, &other, &way.ToBoard, &way.Crosses, nullptr});
+            });
+        if (pictures.size() == ways.size()) Run(live, pictures, true, jobs, &kept);
     });
 }

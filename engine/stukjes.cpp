@@ -262,15 +262,16 @@ void LoadPuzzel(const TPuzzelDef& Def) {
 
 const char* YesNoText(bool Flag) { return Flag ? "Ja" : "Nee"; }
 
+const int32_t DefaultOffsetsOfPiece10[8][4] = {
+    {30, 60, 90, 91}, {1, 2, 3, 30},     {30, 60, 89, 90}, {1, 2, 3, 33},
+    {30, 31, 32, 33}, {27, 28, 29, 30}, {1, 31, 61, 91},  {1, 30, 60, 90},
+};
+
 void SetDefaultOrientationsOfPiece10() {
-    SetOrientation(10, 1, 30, 60, 90, 91);
-    SetOrientation(10, 2, 1, 2, 3, 30);
-    SetOrientation(10, 3, 30, 60, 89, 90);
-    SetOrientation(10, 4, 1, 2, 3, 33);
-    SetOrientation(10, 5, 30, 31, 32, 33);
-    SetOrientation(10, 6, 27, 28, 29, 30);
-    SetOrientation(10, 7, 1, 31, 61, 91);
-    SetOrientation(10, 8, 1, 30, 60, 90);
+    for (int o = 1; o <= 8; ++o) {
+        const int32_t* d = DefaultOffsetsOfPiece10[o - 1];
+        SetOrientation(10, o, d[0], d[1], d[2], d[3]);
+    }
 }
 
 /*

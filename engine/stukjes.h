@@ -79,6 +79,9 @@ void LoadPuzzel(const TPuzzelDef& Def);
 // and gives piece 10 the orientations of that class.
 void AnalyseSymmetry();
 
+// Piece 10's eight orientations in their default order: offsets 1..4 of
+// each, its first square being 0.
+extern const int32_t DefaultOffsetsOfPiece10[8][4];
 // Writes piece 10's eight orientations into its entries 1..8 (count untouched).
 // With OrientationCount[10] = 8 the search lists every tiling, unreduced.
 void SetDefaultOrientationsOfPiece10();

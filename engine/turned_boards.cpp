@@ -61,88 +61,80 @@
 
 namespace {
 
-// Lays the board down the way kept.Turn says and prepares its picture for
-// a collecting walk, and kept to keep the walk's tilings; in a search by the
-// cross, with `only`, to be made from the crosses of those sets alone (named
-// as Crosses names them). 0: the board so laid down does not fit a
-// whole-board picture; else the picture's size in words.
-int LayDownToCollect(KeptTilings& kept, SlotTable& st, const std::vector<int32_t>* only) {
-    int words = 0;
-    {
-        SavedBoard saved;
-        words = LayDown(saved, kept.Turn, st, kept.SymmetryCount > 0 ? &kept.Own : nullptr);
-        kept.TakeSlots(st);
-        if (words != 0 && kept.ByCross) {
-            std::vector<int32_t> named;
-            kept.Crosses = Crosses(st, words, kept.Turn, kept.Symmetries, kept.SymmetryCount, &named);
-            if (only != nullptr) {
-                size_t n = 0;
-                for (size_t c = 0; c < named.size(); ++c)
-                    if (std::find(only->begin(), only->end(), named[c]) != only->end())
-                        kept.Crosses[n++] = kept.Crosses[c];
-                kept.Crosses.resize(n);
-            }
+// `board` (with the search's piece table) laid down the way kept.Turn says,
+// for a collecting walk, and kept set up to keep the walk's tilings; in a
+// search by the cross, with `only`, to be made from the crosses of those
+// sets alone (named as Crosses names them). Its picture is none where the
+// board so laid down takes none.
+LaidBoard LayDownToCollect(KeptTilings& kept, const SearchBoard& board, const std::vector<int32_t>* only) {
+    LaidBoard laid = LayDown(board, kept.Turn.Way, kept.SymmetryCount > 0 ? &kept.Own : nullptr);
+    kept.TakeSlots(laid.Slots, laid.Board.Pieces);
+    if (!laid.Picture) return laid;
+    if (kept.ByCross) {
+        std::vector<int32_t> named;
+        kept.Crosses = Crosses(laid.Picture, laid.Slots, kept.Turn, kept.Symmetries, kept.SymmetryCount, &named);
+        if (only != nullptr) {
+            size_t n = 0;
+            for (size_t c = 0; c < named.size(); ++c)
+                if (std::find(only->begin(), only->end(), named[c]) != only->end()) kept.Crosses[n++] = kept.Crosses[c];
+            kept.Crosses.resize(n);
         }
     }
-    // The orientations are looked up on the board itself from here on.
-    if (words != 0) kept.MapSlotsBack();
-    return words;
+    // the live board shows the pieces on the board itself, in its table
+    kept.MapSlotsBack(board.Pieces);
+    return laid;
 }
 
-// Collects every tiling of the board laid down the way kept.Turn says, in
-// `jobs` threads; with `only`, see LayDownToCollect. 0: the board so laid
-// down does not fit a whole-board picture; else the picture's size in words.
-int CollectTurned(LiveBoard& live, KeptTilings& kept, int jobs, const std::vector<int32_t>* only = nullptr) {
-    SlotTable st;
-    const int words = LayDownToCollect(kept, st, only);
-    if (words == 0) return 0;
+// Collects every tiling of `board` laid down the way kept.Turn says, in
+// `jobs` threads; with `only`, see LayDownToCollect. False where the board
+// so laid down takes no whole-board picture.
+bool CollectTurned(LiveBoard& live, KeptTilings& kept, const SearchBoard& board, int jobs,
+                   const std::vector<int32_t>* only = nullptr) {
+    const LaidBoard laid = LayDownToCollect(kept, board, only);
+    if (!laid.Picture) return false;
     if (jobs > 1)
-        CollectSplit(live, st, words, jobs, kept);
+        CollectSplit(live, laid.Picture, laid.Slots, jobs, kept);
     else
-        CollectWhole(live, st, words, kept);
-    return words;
+        CollectWhole(live, laid.Picture, laid.Slots, kept);
+    return true;
 }
 
 // The ways of `crossWays` laid down, each prepared for a part of a split
 // search (SplitWay); none where a way does not fit a whole-board picture or
 // two ways' pictures differ in size.
-std::vector<SplitWay> LayDownEachWay(KeptTilings& kept, const CrossWays& crossWays, int& words) {
+std::vector<SplitWay> LayDownEachWay(KeptTilings& kept, const SearchBoard& board, const CrossWays& crossWays) {
     std::vector<SplitWay> ways;
-    words = 0;
     for (int way = 0; way < 8; ++way) {
         if (crossWays.Classes[way].empty()) continue;
         kept.Turn.Way = way;
-        SplitWay w;
-        const int size = LayDownToCollect(kept, w.Slots, &crossWays.Classes[way]);
-        if (size == 0 || (words != 0 && size != words)) return {};
-        words = size;
-        w.Picture = CopyPicture(words);
-        w.ToBoard = kept;
-        w.Crosses = kept.Crosses;
-        ways.push_back(std::move(w));
+        LaidBoard laid = LayDownToCollect(kept, board, &crossWays.Classes[way]);
+        if (!laid.Picture || (!ways.empty() && laid.Picture.Words() != ways[0].Picture.Words())) return {};
+        // a copy: the picture laid down goes back to be laid down the next
+        // way, as large pages are set up only once
+        ways.push_back({laid.Picture.Copy(), laid.Slots, kept, kept.Crosses});
     }
     return ways;
 }
 
 // Collects the tilings of a search by the cross with its crosses laid down
 // the ways `crossWays` says: `atOnce`, all ways at once in several threads
-// (CollectSplitWays), else a way after another. 0 where a way does not fit
-// a whole-board picture.
-int CollectCrossWays(LiveBoard& live, KeptTilings& kept, int jobs, bool atOnce, const CrossWays& crossWays) {
-    int words = 0;
+// (CollectSplitWays), else a way after another. False where a way does not
+// fit a whole-board picture.
+bool CollectCrossWays(LiveBoard& live, KeptTilings& kept, const SearchBoard& board, int jobs, bool atOnce,
+                      const CrossWays& crossWays) {
     if (atOnce) {
-        const std::vector<SplitWay> ways = LayDownEachWay(kept, crossWays, words);
-        if (ways.empty()) return 0;
-        CollectSplitWays(live, ways, words, jobs, kept);
-        return words;
+        const std::vector<SplitWay> ways = LayDownEachWay(kept, board, crossWays);
+        if (ways.empty()) return false;
+        CollectSplitWays(live, ways, jobs, kept);
+        return true;
     }
     for (int way = 0; way < 8; ++way) {
         if (crossWays.Classes[way].empty()) continue;
         kept.Turn.Way = way;
-        words = CollectTurned(live, kept, jobs, &crossWays.Classes[way]);
-        if (words == 0 || kept.Failed || !kept.Exhausted) break;
+        if (!CollectTurned(live, kept, board, jobs, &crossWays.Classes[way])) return false;
+        if (kept.Failed || !kept.Exhausted) break;
     }
-    return words;
+    return true;
 }
 
 }  // namespace
@@ -172,12 +164,6 @@ size_t SettledTilings(const KeptTilings& kept, int32_t firstFree) {
     return n;
 }
 
-int32_t FirstFreeSquare() {
-    for (int32_t c = 1; c < GridCells; ++c)
-        if (BoardCells[c] == 0) return c;
-    return -1;
-}
-
 /*
  * The classes of tilings by another piece.
  *
@@ -203,24 +189,24 @@ int32_t FirstFreeSquare() {
 
 }  // namespace
 
-bool ClassesFit() {
+bool ClassesFit(const SearchBoard& board) {
+    const int32_t* count = board.Pieces.Count;
     int8_t symmetries[8];
-    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations &&
-           OrientationCount[ClassPiece] == MaxOrientations && CountFreeSquares() == 5 * PieceCount &&
-           BoardSymmetries(symmetries) >= 2;
+    return count[10] > 0 && count[10] <= MaxOrientations && count[ClassPiece] == MaxOrientations &&
+           board.FreeSquares() == 5 * PieceCount && board.Symmetries(symmetries) >= 2;
 }
 
 namespace {
 
-// Sets the piece table up to find the classes by ClassPiece, and kept to
-// keep their tilings; false, with nothing changed, where the board does not
-// allow it (ClassesFit).
-bool ByAnotherPiece(KeptTilings& kept) {
-    if (!ClassesFit()) return false;
-    const int symmetries = BoardSymmetries(kept.Symmetries);
+// Sets `pieces`, the piece table of the search of `board`, up to find the
+// classes by ClassPiece, and kept to keep their tilings; false, with
+// nothing changed, where the board does not allow it (ClassesFit).
+bool ByAnotherPiece(KeptTilings& kept, const SearchBoard& board, OrientationTable& pieces) {
+    if (!ClassesFit(board)) return false;
+    const int symmetries = board.Symmetries(kept.Symmetries);
     kept.SymmetryCount = symmetries;
     int32_t shapes[MaxOrientations][5];
-    for (int o = 0; o < MaxOrientations; ++o) SortedShape(PieceOffsets[ClassPiece][o + 1], shapes[o]);
+    for (int o = 0; o < MaxOrientations; ++o) SortedShape(pieces.Offsets[ClassPiece][o + 1], shapes[o]);
     // the first orientation of each set the symmetries map onto one another
     bool covered[MaxOrientations] = {};
     int32_t keep[MaxOrientations][5];
@@ -235,9 +221,9 @@ bool ByAnotherPiece(KeptTilings& kept) {
                 if (std::equal(image, image + 5, shapes[p])) covered[p] = true;
         }
     }
-    for (int o = 0; o < count; ++o) SetOrientation(ClassPiece, o + 1, keep[o][1], keep[o][2], keep[o][3], keep[o][4]);
-    OrientationCount[ClassPiece] = count;
-    GivePiece10AllOrientations();
+    for (int o = 0; o < count; ++o) pieces.Set(ClassPiece, o + 1, keep[o]);
+    pieces.Count[ClassPiece] = count;
+    pieces.GiveAllOf10();
     return true;
 }
 
@@ -296,69 +282,70 @@ bool ByAnotherPiece(KeptTilings& kept) {
  * so planned took 1.02 million placements against 649,000 by classes.
  */
 
-// Sets the piece table and kept up for a search by the cross.
-void ByCross(KeptTilings& kept) {
+// Sets `pieces`, the piece table of the search of `board`, and kept up for
+// a search by the cross.
+void ByCross(KeptTilings& kept, const SearchBoard& board, OrientationTable& pieces) {
     kept.ByCross = true;
-    kept.SymmetryCount = BoardSymmetries(kept.Symmetries);
-    GivePiece10AllOrientations();
+    kept.SymmetryCount = board.Symmetries(kept.Symmetries);
+    pieces.GiveAllOf10();
 }
 
 }  // namespace
 
-bool CrossFits() {
-    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations && OrientationCount[CrossPiece] == 1 &&
-           CountFreeSquares() == 5 * PieceCount;
+bool CrossFits(const SearchBoard& board) {
+    const int32_t* count = board.Pieces.Count;
+    return count[10] > 0 && count[10] <= MaxOrientations && count[CrossPiece] == 1 &&
+           board.FreeSquares() == 5 * PieceCount;
 }
 
-CrossWays DealtCrossWays() {
+CrossWays DealtCrossWays(const SearchBoard& board) {
     CrossWays dealt;
     int8_t symmetries[8];
-    const int symmetryCount = BoardSymmetries(symmetries);
-    const SavedBoard saved;
-    const BoardTurn asItIs{0, saved.Width, saved.Height};
-    SlotTable slots;
-    const int words = LayDown(saved, asItIs, slots);
-    if (words == 0) return dealt;
+    const int symmetryCount = board.Symmetries(symmetries);
+    const LaidBoard asItIs = LayDown(board, 0);
+    if (!asItIs.Picture) return dealt;
     std::vector<int32_t> named;
-    Crosses(slots, words, asItIs, symmetries, symmetryCount, &named);
+    Crosses(asItIs.Picture, asItIs.Slots, BoardTurn{0, board.Width, board.Height}, symmetries, symmetryCount, &named);
     for (size_t c = 0; c < named.size(); ++c) dealt.Classes[c % 8].push_back(named[c]);
     return dealt;
 }
 
-bool SolveCollected(LiveBoard& live, const SearchPlan& plan) {
+std::optional<SearchEnd> SolveCollected(LiveBoard& live, const SearchBoard& board, const SearchPlan& plan) {
     KeptTilings kept;
-    kept.Own.Take();
-    // However the search ends, the piece table is the board's own again.
-    struct GiveBack {
-        const OrientationTable& own;
-        ~GiveBack() { own.Give(); }
-    } giveBack{kept.Own};
-    kept.Turn = {plan.Way, BoardWidth, BoardHeight};
+    kept.Own = board.Pieces;
+    kept.Turn = {plan.Way, board.Width, board.Height};
     kept.WorkStealing = plan.WorkStealing;
-    const CrossWays& crossWays = plan.EachCrossItsWay;
+    // The piece table of the search on the board itself, set up for a
+    // search by the cross or by classes.
+    SearchBoard search = board;
     if (plan.ByCross)
-        ByCross(kept);
+        ByCross(kept, board, search.Pieces);
     else if (plan.ByClasses)
-        ByAnotherPiece(kept);
+        ByAnotherPiece(kept, board, search.Pieces);
     try {
         kept.List.reserve(1 << 12);
     } catch (const std::bad_alloc&) {
-        return false;
+        return std::nullopt;
     }
+    const CrossWays& crossWays = plan.EachCrossItsWay;
     const int64_t placements = PlacementCount;
-    const int32_t firstFree = FirstFreeSquare();
+    // The pieces tried are shown in the search's own orientations, and taken
+    // off in them before the report or the fallback.
+    std::optional<LiveBoard::Showing> shown;
+    shown.emplace(live, search.Pieces);
     CollectingTilings = true;
-    const int words = crossWays.Any() ? CollectCrossWays(live, kept, plan.Threads, plan.CrossWaysAtOnce, crossWays)
-                                      : CollectTurned(live, kept, plan.Threads);
+    const bool collected = crossWays.Any()
+                               ? CollectCrossWays(live, kept, search, plan.Threads, plan.CrossWaysAtOnce, crossWays)
+                               : CollectTurned(live, kept, search, plan.Threads);
     CollectingTilings = false;
-    if (words == 0 || kept.Failed) {
+    if (!collected || kept.Failed) {
         // the ordinary search follows, on an empty board
         while (live.Depth() > 0) live.Remove();
         if (kept.Failed || crossWays.Any()) {
             PlacementCount = placements;
             CollectedTilings = 0;
         }
-        return false;
+        return std::nullopt;
     }
     std::sort(kept.List.begin(), kept.List.end(), KeyBefore);
     if (kept.ByCross) {
@@ -372,18 +359,18 @@ bool SolveCollected(LiveBoard& live, const SearchPlan& plan) {
     if (!kept.Exhausted) {
         // Stopped while collecting: the settled tilings are reported as
         // usual, and a second Stop ends that too.
-        count = SettledTilings(kept, firstFree);
+        count = SettledTilings(kept, board.FirstFree());
         WithheldTilings = static_cast<int64_t>(kept.List.size() - count);
-        if (count == 0) return true;  // none: the pieces standing at the stop stay, as in any search
+        // none: the pieces standing at the stop stay, as in any search
+        if (count == 0) return SearchEnd::Stopped;
         StopRequested = false;
     }
+    while (live.Depth() > 0) live.Remove();
+    shown.reset();
     // The report starts from an empty board, and shows the tilings with the
     // board's own orientations.
-    while (live.Depth() > 0) live.Remove();
-    kept.Own.Give();
-    {
-        OrderedReport report(live);
-        if (report.Add(kept.List.data(), kept.List.data() + count)) report.Finish();
-    }
-    return true;
+    OrderedReport report(live);
+    if (report.Add(kept.List.data(), kept.List.data() + count) && report.Finish() && kept.Exhausted)
+        return SearchEnd::Exhausted;
+    return SearchEnd::Stopped;
 }

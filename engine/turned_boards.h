@@ -5,25 +5,28 @@
 // see turned_boards.cpp. The way is chosen in choose_way.h.
 #pragma once
 
+#include <optional>
+
 #include "kept_tilings.h"
+#include "search_board.h"
 #include "search_plan.h"
 
-// Whether the board allows a search by the X: every tiling holds it (60
-// free squares), and piece 10 can be given its eight orientations.
-bool CrossFits();
-// Whether the board allows a search by classes (ByClasses): 60 free
-// squares, a symmetry besides the board itself, piece 6 with its eight
-// orientations and piece 10 with some.
-bool ClassesFit();
+// Whether `board` allows a search by the X: every tiling holds it (60 free
+// squares), and piece 10 can be given its eight orientations.
+bool CrossFits(const SearchBoard& board);
+// Whether `board` allows a search by classes (ByClasses): 60 free squares,
+// a symmetry besides the board itself, piece 6 with its eight orientations
+// and piece 10 with some.
+bool ClassesFit(const SearchBoard& board);
 // The crosses of a search by the X dealt out over the eight ways in turn
 // (PlanChoices::DealCrosses); none where the board takes no whole-board
 // picture.
-CrossWays DealtCrossWays();
+CrossWays DealtCrossWays(const SearchBoard& board);
 
 // The collected search of `plan` (SearchWalk::Collected): the tilings of
-// the board laid down as the plan says, collected in plan.Threads threads,
-// sorted and reported in the order of the search on the board itself. False
-// when the collection is given up (too many tilings, no memory, a way that
-// takes no whole-board picture): nothing has been reported then, and the
-// plan's Fallback is to search the board.
-bool SolveCollected(LiveBoard& live, const SearchPlan& plan);
+// `board` laid down as the plan says, collected in plan.Threads threads,
+// sorted and reported in the order of the search on the board itself; how
+// it ended. None when the collection is given up (too many tilings, no
+// memory, a way that takes no whole-board picture): nothing has been
+// reported then, and the plan's Fallback is to search the board.
+std::optional<SearchEnd> SolveCollected(LiveBoard& live, const SearchBoard& board, const SearchPlan& plan);

@@ -5,18 +5,13 @@
 #include <array>
 #include <bit>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <type_traits>
+#include <vector>
 #include <utility>
 
 #include "large_pages.h"
-
-template <int N>
-WholeBoard<N>& Board() {
-    // Made when a search first needs it, so that a run that searches only
-    // boards of one size holds only that picture, and kept to the end.
-    static WholeBoard<N>& board = *new (LargeMemory(sizeof(WholeBoard<N>))) WholeBoard<N>();
-    return board;
-}
 
 int WholeBoardWordsOf(int32_t width, int32_t height) {
     if (width < 3 || width > MaxBoardSide) return 0;
@@ -25,26 +20,26 @@ int WholeBoardWordsOf(int32_t width, int32_t height) {
     return 0;
 }
 
-int WholeBoardWords() { return WholeBoardWordsOf(BoardWidth, BoardHeight); }
-
 template <int N>
-bool WholeBoard<N>::Prepare(const SlotTable& s, bool prune) {
-    Stride = BoardWidth + 1;
+bool WholeBoard<N>::Prepare(const SearchBoard& board, const SlotTable& s, bool prune) {
+    Width = board.Width;
+    Height = board.Height;
+    Stride = Width + 1;
     for (uint64_t& x : Occ.w) x = ~uint64_t{0};
     int free = 0;
     for (int k = 0; k < Cells; ++k) GridCell[k] = -1;
-    for (int r = 0; r < BoardHeight; ++r)
-        for (int c = 0; c < BoardWidth; ++c) {
+    for (int r = 0; r < Height; ++r)
+        for (int c = 0; c < Width; ++c) {
             const int g = r * RowStride + c + 1, k = r * Stride + c;
-            if (BoardCells[g] != 0) continue;
+            if (board.Cells[g] != 0) continue;
             ++free;
             GridCell[k] = static_cast<int16_t>(g);
             Occ.w[k >> 6] &= ~(uint64_t{1} << (k & 63));
         }
-    if (free != CountFreeSquares()) return false;
+    if (free != board.FreeSquares()) return false;
     // an orientation's squares, in this board's rows and columns
     int dRow[MaxSlots][5], dCol[MaxSlots][5];
-    if (!PrepareShapes(s, dRow, dCol)) return false;
+    if (!PrepareShapes(board, s, dRow, dCol)) return false;
     PrepareLookups(s, dRow, dCol, prune);
     PreparePlacements(s, dRow, dCol, prune);
     if (prune) PrepareAround(s, dRow, dCol);
@@ -52,11 +47,11 @@ bool WholeBoard<N>::Prepare(const SlotTable& s, bool prune) {
 }
 
 template <int N>
-bool WholeBoard<N>::PrepareShapes(const SlotTable& s, int dRow[][5], int dCol[][5]) {
+bool WholeBoard<N>::PrepareShapes(const SearchBoard& board, const SlotTable& s, int dRow[][5], int dCol[][5]) {
     for (int i = 0; i < s.SlotCount; ++i) {
         Shape[i] = Bits<N>{};
         bool ok = true;
-        const int32_t* o = PieceOffsets[s.SlotPiece[i]][s.SlotOrientation[i]];
+        const int32_t* o = board.Pieces.Offsets[s.SlotPiece[i]][s.SlotOrientation[i]];
         ShapeNear[i] = 0;
         for (int j = 0; j < 5; ++j) {
             dRow[i][j] = (o[j] + 15) / RowStride;
@@ -190,7 +185,7 @@ template <int N>
 void WholeBoard<N>::PreparePlacements(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune) {
     Bits<N> board;
     for (int j = 0; j < N; ++j) board.w[j] = ~Occ.w[j];
-    const int end = BoardHeight * Stride;
+    const int end = Height * Stride;
     for (int k = 0; k < Cells; ++k) {
         Fits[k] = 0;
         RingBeyond[k] = 0;
@@ -203,7 +198,7 @@ void WholeBoard<N>::PreparePlacements(const SlotTable& s, const int dRow[][5], c
             bool on = true;
             for (int j = 0; j < 5 && on; ++j) {
                 const int r = row + dRow[i][j], c = col + dCol[i][j];
-                on = r < BoardHeight && c >= 0 && c < BoardWidth && GridCell[r * Stride + c] >= 0;
+                on = r < Height && c >= 0 && c < Width && GridCell[r * Stride + c] >= 0;
                 if (on) m.Set(r * Stride + c);
             }
             if (!on) continue;
@@ -247,11 +242,92 @@ bool WholeBoard<N>::LeavesPocketRight(int taken) {
     return false;
 }
 
-template WholeBoard<1>& Board<1>();
-template WholeBoard<2>& Board<2>();
-template WholeBoard<3>& Board<3>();
-template WholeBoard<4>& Board<4>();
 template struct WholeBoard<1>;
 template struct WholeBoard<2>;
 template struct WholeBoard<3>;
 template struct WholeBoard<4>;
+
+namespace {
+
+// The pictures of each size no search holds, for the next one: memory in
+// large pages, set up once (see WholePicture).
+template <int N>
+struct PicturePool {
+    std::mutex Lock;
+    std::vector<WholeBoard<N>*> Free;  // guarded by Lock
+
+    static PicturePool& Get() {
+        static PicturePool& pool = *new PicturePool;  // never destroyed: pictures may end after main
+        return pool;
+    }
+};
+
+}  // namespace
+
+template <int N>
+void WholePicture::Release<N>::operator()(WholeBoard<N>* board) const {
+    if (!pooled) {
+        delete board;
+        return;
+    }
+    PicturePool<N>& pool = PicturePool<N>::Get();
+    std::lock_guard<std::mutex> hold(pool.Lock);
+    try {
+        pool.Free.push_back(board);
+    } catch (const std::bad_alloc&) {
+        // kept by nobody: large memory is never given back anyway
+    }
+}
+
+template <int N>
+WholePicture::Owned<N> WholePicture::Make() {
+    PicturePool<N>& pool = PicturePool<N>::Get();
+    {
+        std::lock_guard<std::mutex> hold(pool.Lock);
+        if (!pool.Free.empty()) {
+            WholeBoard<N>* board = pool.Free.back();
+            pool.Free.pop_back();
+            return Owned<N>(board, Release<N>{true});
+        }
+    }
+    return Owned<N>(new (LargeMemory(sizeof(WholeBoard<N>))) WholeBoard<N>(), Release<N>{true});
+}
+
+WholePicture WholePicture::Of(const SearchBoard& board, const SlotTable& slots, bool prune) {
+    WholePicture picture;
+    auto make = [&]<int N>(std::integral_constant<int, N>) {
+        Owned<N> b = Make<N>();
+        if (b->Prepare(board, slots, prune)) picture.board_.template emplace<N>(std::move(b));
+    };
+    switch (WholeBoardWordsOf(board)) {
+        case 1:
+            make(std::integral_constant<int, 1>{});
+            break;
+        case 2:
+            make(std::integral_constant<int, 2>{});
+            break;
+        case 3:
+            make(std::integral_constant<int, 3>{});
+            break;
+        case 4:
+            make(std::integral_constant<int, 4>{});
+            break;
+        default:
+            break;
+    }
+    return picture;
+}
+
+WholePicture WholePicture::Copy() const {
+    WholePicture copy;
+    if (*this)
+        Visit([&]<int N>(const WholeBoard<N>& b) {
+            copy.board_.template emplace<N>(Owned<N>(new WholeBoard<N>(b), Release<N>{false}));
+        });
+    return copy;
+}
+
+template struct WholePicture::Release<1>;
+template struct WholePicture::Release<2>;
+template struct WholePicture::Release<3>;
+template struct WholePicture::Release<4>;

@@ -18,9 +18,13 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <variant>
 
 #include "bits.h"
 #include "pockets.h"
+#include "search_board.h"
 #include "slot_table.h"
 
 // The slot lookups by the cells near the anchor (see NearFree, FarFree).
@@ -145,10 +149,10 @@ struct WholeBoard {
         return PopCount(candidates);
     }
 
-    // With the grid's board in width x height; false when the grid holds a
-    // free square outside the box, which this picture could not show, or an
+    // Of `board`, with its slots `s`; false when the board has a free
+    // square outside its box, which this picture could not show, or an
     // orientation has a square the slot lookups do not see.
-    bool Prepare(const SlotTable& s, bool prune);
+    bool Prepare(const SearchBoard& board, const SlotTable& s, bool prune);
 
     // The free square c has one free neighbour, the one below: whether some
     // placement of a slot among `slots` that fits still covers it, c being
@@ -302,36 +306,78 @@ struct WholeBoard {
         return ShapeAmong(pocket.Down(pocket.Lowest()), slots, Shape);
     }
 
+    // The board's box, in squares.
+    int Width = 0, Height = 0;
+
 private:
-    bool PrepareShapes(const SlotTable& s, int dRow[][5], int dCol[][5]);
+    bool PrepareShapes(const SearchBoard& board, const SlotTable& s, int dRow[][5], int dCol[][5]);
     void PrepareLookups(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
     void PreparePlacements(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
     void PrepareAround(const SlotTable& s, const int dRow[][5], const int dCol[][5]);
     static bool LeavesPocketRight(int taken);
 };
 
-// The words of whole-board picture the board in the grid needs: 1 to
-// MaxWholeWords, or 0 when it takes none.
-int WholeBoardWords();
-// The same for a board of `width` x `height` squares.
+// The words of whole-board picture a board of `width` x `height` squares
+// needs: 1 to MaxWholeWords, or 0 when it takes none.
 int WholeBoardWordsOf(int32_t width, int32_t height);
+inline int WholeBoardWordsOf(const SearchBoard& board) { return WholeBoardWordsOf(board.Width, board.Height); }
 
-// The picture of N words, one for the whole program, in memory of its own
-// (large_pages.h).
-template <int N>
-WholeBoard<N>& Board();
+// A whole-board picture of 1 to MaxWholeWords words, owned by the search
+// that prepared it: each way of laying a board down is a picture of its
+// own, and the threads of a split search share one, only reading it. The
+// first picture of each size a search makes is in large pages
+// (large_pages.h), and handed on to the next search when it ends, so that
+// a program that searches many boards sets those pages up once.
+class WholePicture {
+public:
+    // None.
+    WholePicture() = default;
+    // The picture of `board` with its slots `slots`; none when the board
+    // takes no such picture (WholeBoardWordsOf) or cannot be shown on one
+    // (WholeBoard::Prepare). Throws std::bad_alloc.
+    static WholePicture Of(const SearchBoard& board, const SlotTable& slots, bool prune);
+    // A copy, in memory of its own, for helper threads.
+    WholePicture Copy() const;
 
-// f(Board<N>()) for the picture of `words` words, 1 to MaxWholeWords.
-template <class F>
-decltype(auto) WithBoard(int words, F&& f) {
-    switch (words) {
-        case 1:
-            return f(Board<1>());
-        case 2:
-            return f(Board<2>());
-        case 3:
-            return f(Board<3>());
-        default:
-            return f(Board<4>());
+    int Words() const { return static_cast<int>(board_.index()); }
+    explicit operator bool() const { return Words() != 0; }
+
+    // f(board) with the picture's WholeBoard<N>; the picture must not be
+    // none.
+    template <class F>
+    decltype(auto) Visit(F&& f) const {
+        switch (Words()) {
+            case 1:
+                return f(std::as_const(*std::get<1>(board_)));
+            case 2:
+                return f(std::as_const(*std::get<2>(board_)));
+            case 3:
+                return f(std::as_const(*std::get<3>(board_)));
+            default:
+                return f(std::as_const(*std::get<4>(board_)));
+        }
     }
-}
+
+private:
+    template <int N>
+    struct Release {
+        bool pooled = true;  // else from the heap
+        void operator()(WholeBoard<N>* board) const;
+    };
+    template <int N>
+    using Owned = std::unique_ptr<WholeBoard<N>, Release<N>>;
+    // One from the pool, or new in large pages.
+    template <int N>
+    static Owned<N> Make();
+
+    std::variant<std::monostate, Owned<1>, Owned<2>, Owned<3>, Owned<4>> board_;
+};
+
+// A board ready for a walk on its picture: the board (laid down one way, or
+// as it is), with its piece table; its slots; its picture, none where the
+// board takes none.
+struct LaidBoard {
+    SearchBoard Board;
+    SlotTable Slots;
+    WholePicture Picture;
+};

@@ -64,7 +64,9 @@ struct WholeWalk final : PieceSource {
         return kept->Add(cells, slots, Depth);
     }
 
-    void Run();
+    // Exhausted: the walk reached its end; Stopped: it was stopped, or a
+    // tiling could not be kept (kept->Failed).
+    SearchEnd Run();
 };
 
 // One placement, solution or removal per turn of the loop, StopRequested
@@ -81,7 +83,7 @@ struct WholeWalk final : PieceSource {
 // registers: a member would be read again from memory after every store
 // to the stacks, since a store through an 8-bit type may alias anything.
 template <int N, bool Prune, bool Collect, bool Part>
-void WholeWalk<N, Prune, Collect, Part>::Run() {
+SearchEnd WholeWalk<N, Prune, Collect, Part>::Run() {
     // 1. The walk's state, and the placements it starts from.
     const LiveBoard::Using using_(live, *this);
     const WholeBoard<N>& b = this->b;
@@ -299,7 +301,7 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
         } else if (Depth <= base) {
             // e. The end of the walk.
             if constexpr (Collect) kept->Exhausted = true;
-            break;
+            return SearchEnd::Exhausted;
         } else {
             // f. Taking the deepest piece back.
             slot = slotStack[Depth];
@@ -322,18 +324,16 @@ void WholeWalk<N, Prune, Collect, Part>::Run() {
                 live.Remove();
         }
     }
-}
-
-template <bool Prune, bool Collect, int N>
-void Walk(LiveBoard& live, const SlotTable& s, const WholeBoard<N>& b, KeptTilings* kept) {
-    WholeWalk<N, Prune, Collect>(live, s, b, kept).Run();
+    return SearchEnd::Stopped;
 }
 
 template <bool Prune, bool Collect>
-void WalkWords(LiveBoard& live, const SlotTable& s, int words, KeptTilings* kept) {
+SearchEnd Walk(LiveBoard& live, const WholePicture& picture, const SlotTable& s, KeptTilings* kept) {
     // The dead-position table takes boards of up to two words.
-    if (Prune && words <= 2) WholeDead.Clear();
-    WithBoard(words, [&](const auto& b) { Walk<Prune, Collect>(live, s, b, kept); });
+    if (Prune && picture.Words() <= 2) WholeDead.Clear();
+    return picture.Visit([&](const auto& b) {
+        return WholeWalk<std::decay_t<decltype(b)>::Cells / 64, Prune, Collect>(live, s, b, kept).Run();
+    });
 }
 
 // The collecting walk in the calling thread from `start`.
@@ -383,40 +383,30 @@ std::vector<FirstPlacement> CrossesOf(const SlotTable& s, const WholeBoard<N>& b
     return crosses;
 }
 
-bool Prepare(const SlotTable& s, int words, bool prune) {
-    if (words < 1 || words > MaxWholeWords) return false;
-    return WithBoard(words, [&](auto& b) { return b.Prepare(s, prune); });
-}
-
 }  // namespace
 
-std::vector<FirstPlacement> Crosses(const SlotTable& slots, int words, const BoardTurn& turn, const int8_t* symmetries,
-                                    int symmetryCount, std::vector<int32_t>* classes) {
-    return WithBoard(words,
-                     [&](const auto& b) { return CrossesOf(slots, b, turn, symmetries, symmetryCount, classes); });
+std::vector<FirstPlacement> Crosses(const WholePicture& picture, const SlotTable& slots, const BoardTurn& turn,
+                                    const int8_t* symmetries, int symmetryCount, std::vector<int32_t>* classes) {
+    return picture.Visit(
+        [&](const auto& b) { return CrossesOf(slots, b, turn, symmetries, symmetryCount, classes); });
 }
 
-bool TryWholeBoard(LiveBoard& live, const SlotTable& slots, bool prune) {
-    const int words = WholeBoardWords();
-    if (!Prepare(slots, words, prune)) return false;
-    if (prune)
-        WalkWords<true, false>(live, slots, words, nullptr);
-    else
-        WalkWords<false, false>(live, slots, words, nullptr);
-    return true;
+SearchEnd WalkWhole(LiveBoard& live, const WholePicture& picture, const SlotTable& slots, bool prune) {
+    return prune ? Walk<true, false>(live, picture, slots, nullptr) : Walk<false, false>(live, picture, slots, nullptr);
 }
 
-bool PrepareWholeBoard(const SlotTable& slots, int words, bool prune) { return Prepare(slots, words, prune); }
-
-void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTilings& kept) {
-    if (!kept.ByCross) return WalkWords<true, true>(live, slots, words, &kept);
+void CollectWhole(LiveBoard& live, const WholePicture& picture, const SlotTable& slots, KeptTilings& kept) {
+    if (!kept.ByCross) {
+        Walk<true, true>(live, picture, slots, &kept);
+        return;
+    }
     // one walk from each cross, the dead positions shared, each ending with
     // the cross on the board: it is taken off before the next
-    if (words <= 2) WholeDead.Clear();
+    if (picture.Words() <= 2) WholeDead.Clear();
     for (const FirstPlacement& cross : kept.Crosses) {
         const SubTree start = SubTree::From(cross);
         kept.Exhausted = false;
-        WithBoard(words, [&](const auto& b) { WalkFrom(live, slots, b, kept, start); });
+        picture.Visit([&](const auto& b) { WalkFrom(live, slots, b, kept, start); });
         if (!kept.Exhausted || kept.Failed) return;
         live.Remove();
     }

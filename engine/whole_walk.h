@@ -14,6 +14,7 @@ struct WholeDeadPositions;
 struct ThreadDeadPositions;
 template <int N>
 struct WholeBoard;
+class WholePicture;
 
 // The placements a walk starts from: those of depths 1 .. Depth are made
 // before it begins, and it ends when it would take one of them back.
@@ -32,24 +33,18 @@ struct SubTree {
     }
 };
 
-// Searches the board in the grid on a whole-board picture, pruned or with
-// every step of the plain search. False, with nothing done, when the board
-// takes no such picture.
-bool TryWholeBoard(LiveBoard& live, const SlotTable& slots, bool prune);
+// Searches the board of `picture` (as it is), pruned or with every step of
+// the plain search, to its end or Stop.
+SearchEnd WalkWhole(LiveBoard& live, const WholePicture& picture, const SlotTable& slots, bool prune);
 
-// Prepares the picture of `words` words (WholeBoardWords()) for a pruned
-// walk; false when the board does not allow it.
-bool PrepareWholeBoard(const SlotTable& slots, int words, bool prune);
-
-// The pruned walk on a whole-board picture of `words` words, already
-// prepared, that keeps each tiling in `kept` instead of reporting it. Its
-// pieces go on and off the live board as in any walk, shown where they lie
-// on the board itself, so that the first ones tried are seen and Stop works;
-// the end of the search is left to the caller, and a stopped walk leaves
-// its pieces on.
+// The pruned walk on `picture` that keeps each tiling in `kept` instead of
+// reporting it. Its pieces go on and off the live board as in any walk,
+// shown where they lie on the board itself, so that the first ones tried
+// are seen and Stop works; the end of the search is left to the caller,
+// and a stopped walk leaves its pieces on.
 // In a search by the cross (kept.ByCross), the walk is made from each of
 // kept.Crosses in turn, and kept.Exhausted is set when all are done.
-void CollectWhole(LiveBoard& live, const SlotTable& slots, int words, KeptTilings& kept);
+void CollectWhole(LiveBoard& live, const WholePicture& picture, const SlotTable& slots, KeptTilings& kept);
 
 // The collecting walk of one part of a split search (split_search.cpp), in
 // a thread of its own: below `part`, on the picture `board` (shared by the
@@ -64,13 +59,13 @@ template <int N>
 void CollectPart(const SlotTable& slots, const WholeBoard<N>& board, KeptTilings& kept, const SubTree& part,
                  WholeDeadPositions* dead, ThreadDeadPositions* own, bool prune, int picture = 0);
 
-// The placements of CrossPiece a search by the cross starts from, on the
-// prepared picture of `words` words of the board laid down the way `turn`
-// says: of those that leave the board coverable, one of each set that the
+// The placements of CrossPiece a search by the cross starts from, on
+// `picture`, of the board laid down the way `turn` says: of those that leave the board coverable, one of each set that the
 // board's symmetries (ways of laying the board itself onto itself, way 0
 // among them) map onto one another. With `classes`, also the name of each
 // such set: the middle square of its placement kept, on the board itself.
 // The one kept lies first on the board itself, so it and its name are the
 // same whichever way the board is laid down.
-std::vector<FirstPlacement> Crosses(const SlotTable& slots, int words, const BoardTurn& turn, const int8_t* symmetries,
-                                    int symmetryCount, std::vector<int32_t>* classes = nullptr);
+std::vector<FirstPlacement> Crosses(const WholePicture& picture, const SlotTable& slots, const BoardTurn& turn,
+                                    const int8_t* symmetries, int symmetryCount,
+                                    std::vector<int32_t>* classes = nullptr);

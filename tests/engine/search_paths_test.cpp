@@ -122,9 +122,8 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
         const Board& b = row.board;
         SCOPED_TRACE(b.what);
         Load(b);
-        // a search may set the piece table up otherwise, but must put it back
-        OrientationTable pieces;
-        pieces.Take();
+        // the search sets up a piece table of its own, never the program's
+        const OrientationTable pieces = OrientationTable::FromProgram();
         const Outcome plain = Reference();
         for (int32_t v : BoardCells) ASSERT_TRUE(v == 0 || v == -1) << "the reference left pieces behind";
         for (SearchMode mode : {SearchMode::ExactSteps, SearchMode::Pruned})
@@ -141,9 +140,7 @@ TEST_F(SearchPaths, EveryPathWritesThePlainSearchsFileWithItsSteps) {
                 else
                     EXPECT_EQ(plan, row.pruned[jobs - 1]);
                 EXPECT_TRUE(run.file == plain.file) << "the solutions files differ";
-                OrientationTable after;
-                after.Take();
-                EXPECT_EQ(std::memcmp(&after, &pieces, sizeof after), 0) << "the piece table is not back as it was";
+                EXPECT_TRUE(OrientationTable::FromProgram() == pieces) << "the piece table is not as it was";
                 if (mode == SearchMode::ExactSteps)
                     EXPECT_EQ(run.placements, plain.placements);
                 else
@@ -171,12 +168,10 @@ struct TurnedEveryWay {
 // a search must leave both so.
 class AsItWas {
 public:
-    AsItWas() : board_(BoardPicture()) { pieces_.Take(); }
+    AsItWas() : board_(BoardPicture()), pieces_(OrientationTable::FromProgram()) {}
     void ExpectSo() const {
-        EXPECT_EQ(BoardPicture(), board_) << "the board is not back as it was";
-        OrientationTable now;
-        now.Take();
-        EXPECT_EQ(std::memcmp(&now, &pieces_, sizeof now), 0) << "the piece table is not back as it was";
+        EXPECT_EQ(BoardPicture(), board_) << "the board is not as it was";
+        EXPECT_TRUE(OrientationTable::FromProgram() == pieces_) << "the piece table is not as it was";
     }
 
 private:
@@ -265,7 +260,7 @@ TEST_F(SearchPaths, TheSearchLaysABoardDownTheWayItsTreeIsSmallest) {
         SCOPED_TRACE(c.board.what);
         Load(c.board);
         const std::vector<std::string> before = BoardPicture();
-        const int way = ChooseTurn();
+        const int way = ChooseTurn(SearchBoard::FromProgram());
         if (c.way >= 0)
             EXPECT_EQ(way, c.way);
         else
@@ -302,7 +297,7 @@ TEST_F(SearchPaths, TheSearchIsMadeByTheCrossWhereThatLooksCheapest) {
         Load(c.board);
         const AsItWas before;
         bool cross = !c.cross;
-        ChooseTurn(&cross);
+        ChooseTurn(SearchBoard::FromProgram(), &cross);
         EXPECT_EQ(cross, c.cross);
         before.ExpectSo();
     }
@@ -464,7 +459,7 @@ TEST_F(SearchPaths, ALargeSearchByTheCrossLaysEachCrossDownTheWayThatLooksCheape
         const AsItWas before;
         bool cross = false;
         CrossWays ways;
-        const int way = ChooseTurn(&cross, &ways);
+        const int way = ChooseTurn(SearchBoard::FromProgram(), &cross, &ways);
         EXPECT_EQ(ways.Any(), c.eachItsOwnWay);
         if (c.eachItsOwnWay) {
             EXPECT_TRUE(cross);
@@ -477,7 +472,7 @@ TEST_F(SearchPaths, ALargeSearchByTheCrossLaysEachCrossDownTheWayThatLooksCheape
             SCOPED_TRACE(std::to_string(jobs) + " threads");
             bool crossToo = !cross;
             CrossWays waysToo;
-            EXPECT_EQ(ChooseTurn(&crossToo, &waysToo, jobs), way);
+            EXPECT_EQ(ChooseTurn(SearchBoard::FromProgram(), &crossToo, &waysToo, jobs), way);
             EXPECT_EQ(crossToo, cross);
             for (int w = 0; w < 8; ++w) EXPECT_EQ(waysToo.Classes[w], ways.Classes[w]) << "way " << w;
             before.ExpectSo();

@@ -198,25 +198,27 @@ TEST_F(SplitSearch, AFailingReportEndsTheThreadsAndIsPassedOn) {
     }
 }
 
-// Samples asked for in helper threads are each made on the picture
-// prepared when they were asked for, whatever is prepared after: every
-// figure is the one made at once in the calling thread. Samples left
-// unmade when the threads end are dropped.
+// Samples asked for in helper threads are each made on the picture taken
+// when they were asked for, whatever becomes of it after: every figure is
+// the one made at once in the calling thread. Samples left unmade when the
+// threads end are dropped.
 TEST_F(SplitSearch, SamplesMadeInThreadsAreThoseOfOneThread) {
     const char* boards[] = {"6x10 rectangle", "Sloping haert", "8x8 without corners", "Halter"};
     constexpr int Boards = std::size(boards);
-    SlotTable slots[Boards];
-    int words[Boards];
     std::vector<FirstPlacement> crosses[Boards];
-    // laid down in turn, each asking for a sample from its first free
-    // square and one from each of its first crosses
+    // One board at a time, laid down where the one before was: each asks
+    // for a sample from its first free square and one from each of its
+    // first crosses.
+    LaidBoard laid;
     auto layDown = [&](int b) {
         LoadBoard(boards[b]);
         AnalyseSymmetry();
-        slots[b].Prepare();
-        words[b] = WholeBoardWords();
-        ASSERT_TRUE(PrepareWholeBoard(slots[b], words[b], true)) << boards[b];
-        crosses[b] = Crosses(slots[b], words[b], BoardTurn{0, BoardWidth, BoardHeight}, nullptr, 0);
+        laid.Picture = {};
+        laid.Board = SearchBoard::FromProgram();
+        laid.Slots.Prepare(laid.Board.Pieces);
+        laid.Picture = WholePicture::Of(laid.Board, laid.Slots, true);
+        ASSERT_TRUE(laid.Picture) << boards[b];
+        crosses[b] = Crosses(laid.Picture, laid.Slots, BoardTurn{0, BoardWidth, BoardHeight}, nullptr, 0);
         crosses[b].resize(std::min<size_t>(crosses[b].size(), 3));
     };
     auto ask = [&](int b, auto&& sample) {
@@ -230,7 +232,7 @@ TEST_F(SplitSearch, SamplesMadeInThreadsAreThoseOfOneThread) {
     for (int b = 0; b < Boards; ++b) {
         layDown(b);
         ask(b, [&](int, int probes, uint64_t seed, const std::vector<FirstPlacement>* from) {
-            alone.push_back(EstimateSearchCost(slots[b], words[b], probes, seed, from));
+            alone.push_back(EstimateSearchCost(laid.Picture, laid.Slots, probes, seed, from));
         });
     }
     ASSERT_GT(alone.size(), static_cast<size_t>(Boards));
@@ -240,7 +242,7 @@ TEST_F(SplitSearch, SamplesMadeInThreadsAreThoseOfOneThread) {
         SampleThreads threads(jobs);
         for (int b = 0; b < Boards; ++b) {
             layDown(b);
-            threads.TakePicture(slots[b], words[b]);
+            threads.TakePicture(laid.Picture, laid.Slots);
             ask(b, [&](int, int probes, uint64_t seed, const std::vector<FirstPlacement>* from) {
                 figures.push_back(-1);
                 threads.Estimate(probes, seed, from, &figures.back());
@@ -252,7 +254,7 @@ TEST_F(SplitSearch, SamplesMadeInThreadsAreThoseOfOneThread) {
     {
         std::deque<double> dropped;
         SampleThreads threads(2);
-        threads.TakePicture(slots[Boards - 1], words[Boards - 1]);
+        threads.TakePicture(laid.Picture, laid.Slots);
         for (int i = 0; i < 200; ++i) {
             dropped.push_back(-1);
             threads.Estimate(64, i, nullptr, &dropped.back());

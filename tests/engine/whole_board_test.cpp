@@ -26,10 +26,8 @@ namespace {
 // that fits covers it. Returns the number of such squares seen, -1 at the
 // first wrong answer.
 template <int N>
-int CompareDownLegs(const SlotTable& slots, uint64_t seed) {
+int CompareDownLegs(const WholeBoard<N>& b, const SlotTable& slots, uint64_t seed) {
     Random rnd(seed);
-    WholeBoard<N>& b = Board<N>();
-    EXPECT_TRUE(b.Prepare(slots, true));
     const int s = b.Stride;
     int seen = 0;
     for (int trial = 0; trial < 3000; ++trial) {
@@ -71,15 +69,17 @@ protected:
                                     ".........", "......X..", ".XXXXX..X"}};
     static constexpr Case Small = {"small", {"......", "..X...", "....X.", ".X....", "......"}};
 
-    // Puts the board in the grid and prepares its slots; the words of its
-    // picture.
-    static int Load(const Case& c, SlotTable& slots) {
+    // Puts the board in the grid; the board as a search takes it, with its
+    // slots and its picture for the pruned walk.
+    static LaidBoard Load(const Case& c) {
         if (c.rows.size() == 0)
             EXPECT_GE(LoadCatalogue(c.name), 0);
         else
             SetBoard(c.rows);
-        slots.Prepare();
-        return WholeBoardWords();
+        LaidBoard laid{SearchBoard::FromProgram(), {}, {}};
+        laid.Slots.Prepare(laid.Board.Pieces);
+        laid.Picture = WholePicture::Of(laid.Board, laid.Slots, true);
+        return laid;
     }
 };
 
@@ -89,10 +89,10 @@ TEST_F(WholeBoardChecks, ADownwardDeadEndIsCoverableExactlyWhenAPlacementCoversI
     for (const Case& c :
          {Case{"6x10 rectangle", {}}, Case{"House", {}}, Case{"8x8 without corners", {}}, Holes, Small}) {
         SCOPED_TRACE(c.name);
-        SlotTable slots;
-        const int words = Load(c, slots);
+        const LaidBoard laid = Load(c);
+        const int words = laid.Picture.Words();
         ASSERT_TRUE(words == 1 || words == 2) << "expected a picture of one or two words";
-        const int seen = words == 1 ? CompareDownLegs<1>(slots, 1) : CompareDownLegs<2>(slots, 2);
+        const int seen = laid.Picture.Visit([&](const auto& b) { return CompareDownLegs(b, laid.Slots, words); });
         if (seen >= 0) {
             EXPECT_GT(seen, 1000);
         }
@@ -106,10 +106,8 @@ TEST_F(WholeBoardChecks, ADownwardDeadEndIsCoverableExactlyWhenAPlacementCoversI
 // how often it said so and how often they were joined, {-1, -1} at the first
 // wrong answer.
 template <int N>
-std::pair<int, int> CompareJoinedAround(const SlotTable& slots, uint64_t seed) {
+std::pair<int, int> CompareJoinedAround(const WholeBoard<N>& b, const SlotTable& slots, uint64_t seed) {
     Random rnd(seed);
-    WholeBoard<N>& b = Board<N>();
-    EXPECT_TRUE(b.Prepare(slots, true));
     const int s = b.Stride;
     int said = 0, joined = 0;
     for (int trial = 0; trial < 20000; ++trial) {
@@ -166,11 +164,11 @@ TEST_F(WholeBoardChecks, SquaresAroundAPieceAreSaidJoinedOnlyWhenTheyAre) {
     // a piece on both wall columns
     for (const Case& c : {Case{"6x10 rectangle", {}}, Case{"3x20 rectangle", {}}, Case{"House", {}}, Holes, Small}) {
         SCOPED_TRACE(c.name);
-        SlotTable slots;
-        const int words = Load(c, slots);
+        const LaidBoard laid = Load(c);
+        const int words = laid.Picture.Words();
         ASSERT_TRUE(words == 1 || words == 2) << "expected a picture of one or two words";
         const std::pair<int, int> counts =
-            words == 1 ? CompareJoinedAround<1>(slots, 3) : CompareJoinedAround<2>(slots, 4);
+            laid.Picture.Visit([&](const auto& b) { return CompareJoinedAround(b, laid.Slots, 2 + words); });
         // It misses squares joined only further away: in these scattered
         // positions a third to a half of the joined ones, in a search's very
         // few. A forest that joins nothing would miss them all.
@@ -240,12 +238,14 @@ void FollowTheRule(const SlotTable& s, const WholeBoard<N>& b, Bits<N>& occ, uin
 }
 
 ByTheRule FollowTheRule(bool prune) {
+    const SearchBoard board = SearchBoard::FromProgram();
     SlotTable slots;
-    slots.Prepare();
-    const int words = WholeBoardWords();
+    slots.Prepare(board.Pieces);
+    const WholePicture picture = WholePicture::Of(board, slots, prune);
     ByTheRule out;
-    EXPECT_TRUE(words != 0 && PrepareWholeBoard(slots, words, prune));
-    WithBoard(words, [&](auto& b) {
+    EXPECT_TRUE(picture);
+    if (!picture) return out;
+    picture.Visit([&](const auto& b) {
         auto occ = b.Occ;
         std::vector<std::pair<int, int>> placed;
         if (prune)
