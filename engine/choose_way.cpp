@@ -10,7 +10,6 @@
 
 #include "lay_down.h"
 #include "estimate.h"
-#include "split_search.h"
 #include "tunables.h"
 #include "whole_board.h"
 #include "whole_walk.h"

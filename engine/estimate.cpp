@@ -10,7 +10,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "split_search.h"
+#include "block_signals.h"
 
 namespace {
 

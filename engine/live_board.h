@@ -18,7 +18,8 @@
 
 #include <cstdint>
 
-#include "solver.h"
+#include "search_plan.h"
+#include "solve_host.h"
 #include "tunables.h"
 
 struct OrientationTable;

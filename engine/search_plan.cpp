@@ -9,7 +9,7 @@
 #include "choose_way.h"
 #include "grid_walk.h"
 #include "slot_table.h"
-#include "turned_boards.h"
+#include "classes_cross.h"
 #include "whole_board.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "block_signals.h"
 #include "dead_positions.h"
 #include "large_pages.h"
 #include "part_runs.h"

@@ -3,8 +3,6 @@
 // the calling thread in the order of the walk in one thread.
 #pragma once
 
-#include <signal.h>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -35,21 +33,6 @@ struct SplitWay {
     SlotTable Slots;
     WalkToBoard ToBoard;
     std::vector<FirstPlacement> Crosses;
-};
-
-// Threads start with every signal blocked, so that a handler (the command
-// line's, which notes a signal for the host to stop on) runs in the calling
-// thread: held while they are started.
-struct BlockSignals {
-    sigset_t old;
-    BlockSignals() {
-        sigset_t all;
-        sigfillset(&all);
-        pthread_sigmask(SIG_BLOCK, &all, &old);
-    }
-    ~BlockSignals() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-    BlockSignals(const BlockSignals&) = delete;
-    BlockSignals& operator=(const BlockSignals&) = delete;
 };
 
 // CollectSplit for such a search, all its ways at once: the threads take

@@ -1,8 +1,8 @@
 // Boards searched laid down another way (turned, mirrored or transposed),
-// by classes or by the X, where that makes the search much cheaper, and
-// reported in the order of the search on the board itself: the collected
-// search (SolveCollected) and what the plan asks about a board before it;
-// see turned_boards.cpp. The way is chosen in choose_way.h.
+// by classes or by the X (classes_cross.h), where that makes the search much
+// cheaper, and reported in the order of the search on the board itself: the
+// collected search (SolveCollected); see turned_boards.cpp. The way is
+// chosen in choose_way.h.
 #pragma once
 
 #include <optional>
@@ -10,18 +10,6 @@
 #include "kept_tilings.h"
 #include "search_board.h"
 #include "search_plan.h"
-
-// Whether `board` allows a search by the X: every tiling holds it (60 free
-// squares), and piece 10 can be given its eight orientations.
-bool CrossFits(const SearchBoard& board);
-// Whether `board` allows a search by classes (ByClasses): 60 free squares,
-// a symmetry besides the board itself, piece 6 with its eight orientations
-// and piece 10 with some.
-bool ClassesFit(const SearchBoard& board);
-// The crosses of a search by the X dealt out over the eight ways in turn
-// (PlanChoices::DealCrosses); none where the board takes no whole-board
-// picture.
-CrossWays DealtCrossWays(const SearchBoard& board);
 
 // The collected search of `plan` (SearchWalk::Collected): the tilings of
 // `board` laid down as the plan says, collected in plan.Threads threads,
