@@ -1,8 +1,8 @@
-// The search plan: how one board is searched. PlanSearch (search_plan.cpp)
-// makes it from the board and its piece table, the mode, the
-// number of jobs and whether the host watches the solutions; Solve runs it.
-// Every choice of path is made there, in order, with its reasons; this
-// header holds only the values, so that every layer may name them.
+// The search plan: how one board is searched. PlanSearch (planner.h) makes
+// it from the board and its piece table, the mode, the number of jobs and
+// whether the host watches the solutions; Solve runs it. Every choice of
+// path is made there, in order, with its reasons; this header holds only
+// the values, so that every layer may name them.
 #pragma once
 
 #include <cstdint>
@@ -107,11 +107,3 @@ struct PlanChoices {
 
 // One line for a user: "by the X, 2 threads, sorted".
 std::string DescribePlan(const SearchPlan& plan);
-
-struct SearchBoard;
-struct SlotTable;
-// The plan for `board` (its piece 10 set up by AnalyseSymmetry) with `slots`
-// prepared from its piece table. May sample the search trees of several
-// ways of laying the board down (a few milliseconds on the hardest boards).
-SearchPlan PlanSearch(const SearchBoard& board, const SlotTable& slots, SearchMode mode, int jobs, bool watched,
-                      const PlanChoices& fixed = {});

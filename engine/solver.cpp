@@ -1,5 +1,5 @@
 // The entry point of the search: Solve asks for the board's plan
-// (search_plan.cpp, where every choice of path is made) and runs it. The
+// (planner.cpp, where every choice of path is made) and runs it. The
 // paths live in files of their own:
 //   live_board      the only writer of the grid, the stacks, PieceUsed and
 //                   PlacementCount during a search; the live-picture rules
@@ -20,6 +20,7 @@
 
 #include "grid_walk.h"
 #include "live_board.h"
+#include "planner.h"
 #include "slot_table.h"
 #include "split_search.h"
 #include "turned_boards.h"

@@ -288,7 +288,7 @@ SearchEnd Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool pru
         split.Own = ThreadTables(std::min({static_cast<size_t>(jobs), split.Parts.size(), MaxThreadTables}));
     }
 
-    // Work stealing (the plan's choice, see search_plan.cpp): each thread
+    // Work stealing (the plan's choice, see planner.cpp): each thread
     // takes its own run of consecutive parts, and steals from the others'
     // once its own is done.
     if (all != nullptr && all->WorkStealing)
