@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "notiling.h"
+#include "search_board.h"
 
 namespace {
 
@@ -87,20 +88,24 @@ protected:
 };
 
 // Has the pieces in place stand in the grid while the host looks at a
-// tiling.
+// tiling; their squares are as they were afterwards (free, or blocked while
+// a FreeSquaresOnly lives).
 class WithPiecesInPlace : public PassingOn {
 public:
     WithPiecesInPlace(SolveHost& host, bool watched) : PassingOn(host), watched_(watched) {}
 
     void SolutionFound() override {
         struct Lift {
+            int32_t was[GridCells];
             ~Lift() {
                 for (int32_t cell = 0; cell < GridCells; ++cell)
-                    if (PiecesInPlace[cell] > 0 && BoardCells[cell] == PiecesInPlace[cell]) BoardCells[cell] = -1;
+                    if (PiecesInPlace[cell] > 0 && BoardCells[cell] == PiecesInPlace[cell]) BoardCells[cell] = was[cell];
             }
         } lift;
-        for (int32_t cell = 0; cell < GridCells; ++cell)
-            if (PiecesInPlace[cell] > 0 && BoardCells[cell] == -1) BoardCells[cell] = PiecesInPlace[cell];
+        for (int32_t cell = 0; cell < GridCells; ++cell) {
+            lift.was[cell] = BoardCells[cell];
+            if (PiecesInPlace[cell] > 0 && BoardCells[cell] <= 0) BoardCells[cell] = PiecesInPlace[cell];
+        }
         host_.SolutionFound();
     }
     bool WatchesSolutions() const override { return watched_ || host_.WatchesSolutions(); }
@@ -108,6 +113,21 @@ public:
 private:
     bool watched_;
 };
+
+// The board of the completions as a search takes it: the free squares of
+// the grid that no piece in place covers, to be covered by the pieces not in
+// place, piece 10 with all its orientations. The grid and the piece table
+// stay as they are.
+SearchBoard FreeSquaresBoard() {
+    SearchBoard board = SearchBoard::FromProgram();
+    board.Pieces.GiveAllOf10();
+    for (int32_t cell = 0; cell < GridCells; ++cell)
+        if (PiecesInPlace[cell] > 0 && board.Cells[cell] == 0) {
+            board.Cells[cell] = -1;
+            board.Pieces.Count[PiecesInPlace[cell]] = 0;
+        }
+    return board;
+}
 
 // Stops the search at the first tiling reported.
 class StopAtFirst : public WithPiecesInPlace {
@@ -183,9 +203,8 @@ int CountPiecesInPlace() {
 }
 
 SearchPlan SolveCompletions(SolveHost& host, SearchMode mode, int jobs, const PlanChoices& fixed) {
-    const FreeSquaresOnly freeSquares(false);
     WithPiecesInPlace overlay(host, false);
-    return Solve(overlay, mode, jobs, fixed);
+    return Solve(overlay, FreeSquaresBoard(), mode, jobs, fixed);
 }
 
 namespace {

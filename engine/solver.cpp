@@ -79,6 +79,12 @@ void Run(LiveBoard& live, const SearchBoard& board, const SlotTable& slots, Sear
 }  // namespace
 
 SearchPlan Solve(SolveHost& host, SearchMode mode, int jobs, const PlanChoices& fixed) {
+    // The search reads its own copy of the board and the piece table; the
+    // live board alone writes the grid.
+    return Solve(host, SearchBoard::FromProgram(), mode, jobs, fixed);
+}
+
+SearchPlan Solve(SolveHost& host, const SearchBoard& board, SearchMode mode, int jobs, const PlanChoices& fixed) {
     LastAnchor = BoardHeight * RowStride;
     for (bool& used : PieceUsed) used = false;
     const int16_t SavedCursor = host.GetCursor();
@@ -93,12 +99,11 @@ SearchPlan Solve(SolveHost& host, SearchMode mode, int jobs, const PlanChoices& 
 
     std::exception_ptr failure;
     LiveBoard live(host);
+    // the pieces' orientations are those of the board's own table
+    const LiveBoard::Showing shown(live, board.Pieces);
     SearchPlan plan;
     plan.Mode = mode;
     try {
-        // The search reads its own copy of the board and the piece table;
-        // the live board alone writes the grid.
-        const SearchBoard board = SearchBoard::FromProgram();
         SlotTable slots;
         slots.Prepare(board.Pieces);
         plan = PlanSearch(board, slots, mode, jobs, live.Watched(), fixed);

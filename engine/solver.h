@@ -21,3 +21,12 @@
 // then shows only the solutions as they are reported, and events are let
 // through every few milliseconds instead of at the shallow depths.
 SearchPlan Solve(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1, const PlanChoices& fixed = {});
+
+struct SearchBoard;
+// The same on `board` instead of the board in the grid and the piece table:
+// its squares must be free squares of the grid (the live board places the
+// pieces tried there), and the grid's other free squares are left alone.
+// So a caller asks about part of the board, or with other pieces, without
+// changing the program's grid or piece table.
+SearchPlan Solve(SolveHost& host, const SearchBoard& board, SearchMode mode = SearchMode::Pruned, int jobs = 1,
+                 const PlanChoices& fixed = {});
