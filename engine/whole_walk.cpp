@@ -48,10 +48,10 @@ struct WholeWalk final : PieceSource {
         piece = s.SlotPiece[SlotStack[depth]];
         orientation = s.SlotOrientation[SlotStack[depth]];
         // A board laid down another way shows its pieces where they lie on
-        // the board itself, in the orientations of the piece table in place
-        // while it is searched (its own, or the one set up for a search by
-        // classes, see MapSlotsBack); a board searched as it is already has
-        // them.
+        // the board itself, in the orientations of the table the live board
+        // shows them with (the board's own, or the one set up for a search
+        // by classes, see MapSlotsBack); a board searched as it is already
+        // has them.
         if (Collect && kept->Turn.Way != 0) kept->OnBoard(anchor, SlotStack[depth], anchor, orientation);
     }
 
