@@ -265,7 +265,7 @@ struct PicturePool {
 }  // namespace
 
 template <int N>
-void WholePicture::Release<N>::operator()(WholeBoard<N>* board) const {
+void WholePictureRelease<N>::operator()(WholeBoard<N>* board) const {
     if (!pooled) {
         delete board;
         return;
@@ -287,10 +287,10 @@ WholePicture::Owned<N> WholePicture::Make() {
         if (!pool.Free.empty()) {
             WholeBoard<N>* board = pool.Free.back();
             pool.Free.pop_back();
-            return Owned<N>(board, Release<N>{true});
+            return Owned<N>(board, WholePictureRelease<N>{true});
         }
     }
-    return Owned<N>(new (LargeMemory(sizeof(WholeBoard<N>))) WholeBoard<N>(), Release<N>{true});
+    return Owned<N>(new (LargeMemory(sizeof(WholeBoard<N>))) WholeBoard<N>(), WholePictureRelease<N>{true});
 }
 
 WholePicture WholePicture::Of(const SearchBoard& board, const SlotTable& slots, bool prune) {
@@ -322,12 +322,12 @@ WholePicture WholePicture::Copy() const {
     WholePicture copy;
     if (*this)
         Visit([&]<int N>(const WholeBoard<N>& b) {
-            copy.board_.template emplace<N>(Owned<N>(new WholeBoard<N>(b), Release<N>{false}));
+            copy.board_.template emplace<N>(Owned<N>(new WholeBoard<N>(b), WholePictureRelease<N>{false}));
         });
     return copy;
 }
 
-template struct WholePicture::Release<1>;
-template struct WholePicture::Release<2>;
-template struct WholePicture::Release<3>;
-template struct WholePicture::Release<4>;
+template struct WholePictureRelease<1>;
+template struct WholePictureRelease<2>;
+template struct WholePictureRelease<3>;
+template struct WholePictureRelease<4>;

@@ -322,6 +322,13 @@ private:
 int WholeBoardWordsOf(int32_t width, int32_t height);
 inline int WholeBoardWordsOf(const SearchBoard& board) { return WholeBoardWordsOf(board.Width, board.Height); }
 
+// How a WholePicture gives its memory back: to the pool, or to the heap.
+template <int N>
+struct WholePictureRelease {
+    bool pooled = true;  // else from the heap
+    void operator()(WholeBoard<N>* board) const;
+};
+
 // A whole-board picture of 1 to MaxWholeWords words, owned by the search
 // that prepared it: each way of laying a board down is a picture of its
 // own, and the threads of a split search share one, only reading it. The
@@ -360,12 +367,7 @@ public:
 
 private:
     template <int N>
-    struct Release {
-        bool pooled = true;  // else from the heap
-        void operator()(WholeBoard<N>* board) const;
-    };
-    template <int N>
-    using Owned = std::unique_ptr<WholeBoard<N>, Release<N>>;
+    using Owned = std::unique_ptr<WholeBoard<N>, WholePictureRelease<N>>;
     // One from the pool, or new in large pages.
     template <int N>
     static Owned<N> Make();
