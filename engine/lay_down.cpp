@@ -44,6 +44,7 @@ void DefaultsOfPiece10(int32_t (*out)[5]) {
 }  // namespace
 
 void GivePiece10AllOrientations() {
+    if (OrientationCount[10] == 0) return;  // in place: it has none to give
     SetDefaultOrientationsOfPiece10();
     OrientationCount[10] = MaxOrientations;
 }

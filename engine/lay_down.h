@@ -19,6 +19,7 @@ constexpr int ClassPiece = 6;
 
 // Gives piece 10 its eight orientations, in their default order: a search
 // by classes by another piece, or by the cross, holds none of them back.
+// A piece 10 in place (no orientation) keeps none.
 void GivePiece10AllOrientations();
 
 // Puts the grid, its size and the piece table back as they were on every

@@ -80,14 +80,19 @@ SearchPlan PlanSearch(const SlotTable& slots, SearchMode mode, int jobs, bool wa
     // 5. The way of laying the board down, and whether to place the X first
     //    (allowed only where the tilings are collected anyway): judged by
     //    estimates of the size of each way's tree (ChooseTurn), unless fixed.
+    //    The estimates weigh the X on boards of 60 free squares; with
+    //    pieces in place it is taken only where fixed (a count, see
+    //    completions.cpp).
     const bool crossFits = collectedAnyway && CrossFits();
+    const bool crossOffered = crossFits && CountFreeSquares() == 5 * PieceCount;
     bool cross = false;
     CrossWays crossWays;
-    plan.Way =
-        fixed.Way >= 0 ? fixed.Way : ChooseTurn(crossFits ? &cross : nullptr, crossFits ? &crossWays : nullptr, jobs);
+    plan.Way = fixed.Way >= 0 ? fixed.Way
+                              : ChooseTurn(crossOffered ? &cross : nullptr, crossOffered ? &crossWays : nullptr, jobs);
     if (fixed.Cross >= 0) cross = fixed.Cross == 1 && crossFits;
     if (!cross) crossWays = {};
     if (cross && fixed.DealCrosses) crossWays = DealtCrossWays();
+    if (cross && fixed.EachCrossItsWay.Any()) crossWays = fixed.EachCrossItsWay;
 
     // 6. Classes. A symmetric board of 60 squares has one tiling of each
     //    class listed; found by piece 6 instead of piece 10 they mostly take

@@ -66,7 +66,7 @@ struct SearchPlan {
     // The X is placed first, at each of its placements in turn.
     bool ByCross = false;
     // Where Any(): each X laid down its own way (Way is then unused).
-    CrossWays EachCrossItsWay;
+    CrossWays EachCrossItsWay = {};
     // With several threads and EachCrossItsWay, all ways' parts are dealt to
     // the threads at once (their pictures are of one size); else a way after
     // another.
@@ -96,6 +96,9 @@ struct PlanChoices {
     // By the X: the crosses dealt out over the eight ways in turn, instead
     // of all laid down the way chosen.
     bool DealCrosses = false;
+    // By the X: each X laid down the way given here (a count of completions
+    // chooses them without estimates); where it has none, as chosen.
+    CrossWays EachCrossItsWay = {};
 };
 
 // One line for a user: "by the X, 2 threads, sorted".

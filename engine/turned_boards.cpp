@@ -306,8 +306,11 @@ void ByCross(KeptTilings& kept) {
 }  // namespace
 
 bool CrossFits() {
-    return OrientationCount[10] > 0 && OrientationCount[10] <= MaxOrientations && OrientationCount[CrossPiece] == 1 &&
-           CountFreeSquares() == 5 * PieceCount;
+    int left = 0;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (OrientationCount[p] > 0) ++left;
+    return OrientationCount[10] <= MaxOrientations && OrientationCount[CrossPiece] == 1 &&
+           CountFreeSquares() == 5 * left;
 }
 
 CrossWays DealtCrossWays() {

@@ -8,8 +8,10 @@
 #include "kept_tilings.h"
 #include "search_plan.h"
 
-// Whether the board allows a search by the X: every tiling holds it (60
-// free squares), and piece 10 can be given its eight orientations.
+// Whether the board allows a search by the X: every tiling holds it (the
+// pieces that have orientations cover the free squares exactly, the X among
+// them: 60 free squares, or fewer with pieces in place), and piece 10 can
+// be given its eight orientations or is in place.
 bool CrossFits();
 // Whether the board allows a search by classes (ByClasses): 60 free
 // squares, a symmetry besides the board itself, piece 6 with its eight
