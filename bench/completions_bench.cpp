@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
                 runs, withPieces, load,
                 [&] {
                     BenchHost host;
-                    SolveCompletions(host, SearchMode::Pruned, jobs);
+                    SolveCompletionCount(host, jobs);
                 },
                 again, [&] { Load(rect, false); }, countEmpty);
             Row(std::to_string(k) + (k == 1 ? " piece" : " pieces") + " in place / empty", withPieces, again);

@@ -4,8 +4,12 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "notiling.h"
+#include "tunables.h"
+#include "turned_boards.h"
+#include "whole_board.h"
 
 namespace {
 
@@ -186,6 +190,83 @@ SearchPlan SolveCompletions(SolveHost& host, SearchMode mode, int jobs, const Pl
     const FreeSquaresOnly freeSquares(false);
     WithPiecesInPlace overlay(host, false);
     return Solve(overlay, mode, jobs, fixed);
+}
+
+namespace {
+
+/*
+ * The count of completions by the X.
+ *
+ * Where the pieces left cover the free squares exactly and the X is among
+ * them, every completion holds the X, and the search by the X applies as on
+ * a board of 60 squares (turned_boards.cpp): the X placed first, at each of
+ * its placements in turn, the usual walk from there, the tilings collected.
+ * A count needs no order and no estimates to pick one: each X is laid down
+ * the way that puts it nearest the start of the walk, among the ways that
+ * leave the board no more than a column wider than tall (its row counted
+ * from the start, with a share of where the pieces in place lie, see
+ * InPlaceWeight). The X then walls off a small region near the start, whose
+ * dead ends are found while few pieces stand. On the 6 x 10 rectangle with
+ * one piece in place (110 boards: each piece but the X of ten tilings) that
+ * took, per board, a median 0.63 (0.25 to 1.8) of the placements of the
+ * search by the X laid down the best single way, and in all 1.08 times the
+ * placements of the best way for each X found by trying every way. The one
+ * piece of the benchmark's row: 49,000 placements instead of 98,000 on the
+ * board as it lies.
+ */
+
+// The ways each X of the board in the grid (named by its middle square on
+// the board itself, as Crosses names it) is laid down for a count; none
+// where the board does not allow a search by the X.
+CrossWays CountingCrossWays() {
+    CrossWays ways;
+    if (!CrossFits()) return ways;
+    // The ways worth taking, and for each, how far down the pieces in place
+    // lie on the whole: their squares' mean row laid down that way.
+    std::vector<int> candidates;
+    double inPlaceRow[8] = {};
+    for (int way = 0; way < 8; ++way) {
+        const int32_t width = way & 4 ? BoardHeight : BoardWidth, height = way & 4 ? BoardWidth : BoardHeight;
+        if (width > height + 1 || WholeBoardWordsOf(width, height) == 0) continue;
+        candidates.push_back(way);
+        const BoardTurn turn{way, BoardWidth, BoardHeight};
+        int squares = 0;
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0) inPlaceRow[way] += (turn.Walked(cell) - 1) / RowStride, ++squares;
+        if (squares > 0) inPlaceRow[way] /= squares;
+    }
+    for (int32_t middle = RowStride + 1; middle < GridCells - RowStride; ++middle) {
+        bool fits = true;
+        for (const int32_t step : {0, 1, -1, RowStride, -RowStride}) fits = fits && BoardCells[middle + step] == 0;
+        if (!fits) continue;
+        int best = -1;
+        double least = 0;
+        for (const int way : candidates) {
+            const double row = (BoardTurn{way, BoardWidth, BoardHeight}.Walked(middle) - 1) / RowStride +
+                               InPlaceWeight * inPlaceRow[way];
+            if (best < 0 || row < least) best = way, least = row;
+        }
+        if (best >= 0) ways.Classes[best].push_back(middle);
+    }
+    return ways;
+}
+
+}  // namespace
+
+SearchPlan SolveCompletionCount(SolveHost& host, int jobs) {
+    if (CountPiecesInPlace() == 0) return SolveCompletions(host, SearchMode::Pruned, jobs);
+    const FreeSquaresOnly freeSquares(false);
+    // Only the number is wanted: the host is not shown the tilings as they
+    // come, so they may be collected whatever the number of threads.
+    class Counting : public WithPiecesInPlace {
+    public:
+        explicit Counting(SolveHost& host) : WithPiecesInPlace(host, false) {}
+        bool WatchesSolutions() const override { return false; }
+    } overlay(host);
+    PlanChoices fixed;
+    fixed.EachCrossItsWay = CountingCrossWays();
+    if (fixed.EachCrossItsWay.Any()) fixed.Way = 0, fixed.Cross = 1;
+    return Solve(overlay, SearchMode::Pruned, jobs, fixed);
 }
 
 namespace {
@@ -421,7 +502,7 @@ CompletionCount CountCompletions(const PartialTiling& board, const std::atomic<b
     QuestionHost host(cancel);
     host.ProcessMessages();
     CompletionCount result;
-    if (!host.Cancelled()) SolveCompletions(host, SearchMode::Pruned, jobs);
+    if (!host.Cancelled()) SolveCompletionCount(host, jobs);
     result.Count = SolutionCount;
     result.Cancelled = host.Cancelled();
     return result;

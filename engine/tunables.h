@@ -82,6 +82,18 @@ constexpr double PlanFrom = 2e6;
 constexpr int CrossProbes = 8;
 constexpr double PlanMuchSmaller = 2;
 
+// ---- The count of completions by the X (completions.cpp)
+// Each X is laid down the way that makes this least: the row its middle
+// square lies in, counted from the start of the walk, plus this share of
+// the mean row of the squares of the pieces in place. An X about as far
+// from either end is then walked from the end where the pieces in place
+// lie, which walls off the region around the start sooner. Of 0.1 to 1 on
+// the 6 x 10 rectangle with one piece in place (110 boards, each of its 11
+// pieces but the X in ten of its tilings), 0.25 to 0.3 took the fewest
+// placements: 1.08 times those of the best way for each X found by trying
+// every way, against 1.14 by the X's row alone.
+constexpr double InPlaceWeight = 0.25;
+
 // ---- The collected search (turned_boards.cpp)
 // More tilings than this are not kept: the search then starts again the
 // ordinary way. No board of twelve pieces comes near it.
