@@ -265,8 +265,12 @@ SearchPlan SolveCompletionCount(SolveHost& host, int jobs) {
     } overlay(host);
     PlanChoices fixed;
     fixed.EachCrossItsWay = CountingCrossWays();
-    if (fixed.EachCrossItsWay.Any()) fixed.Way = 0, fixed.Cross = 1;
-    return Solve(overlay, SearchMode::Pruned, jobs, fixed);
+    if (!fixed.EachCrossItsWay.Any()) return Solve(overlay, SearchMode::Pruned, jobs);
+    fixed.Way = 0, fixed.Cross = 1;
+    int left = 0;
+    for (int p = 1; p <= PieceCount; ++p)
+        if (OrientationCount[p] > 0) ++left;
+    return Solve(overlay, SearchMode::Pruned, left >= CountThreadsFrom ? jobs : 1, fixed);
 }
 
 namespace {

@@ -93,6 +93,16 @@ constexpr double PlanMuchSmaller = 2;
 // placements: 1.08 times those of the best way for each X found by trying
 // every way, against 1.14 by the X's row alone.
 constexpr double InPlaceWeight = 0.25;
+// Such a count is split over the threads only with this many pieces left
+// or more. With two or three pieces in place on the 6 x 10 rectangle it
+// takes under a millisecond in one thread, and 1.3 to 3 times as long in
+// two (starting the threads, clearing their tables); with one piece in
+// place, 3.3 ms in two against 5 ms in one (the Y of the benchmark's row).
+// An estimate of the tree (EstimateSearchCost, 32 probes) told the counts
+// that gain from threads no better: its figure ranged from 3 to 30 times
+// the placements made on the 6 x 10 rectangle with one piece in place, too
+// wide to tell a count of 1 ms from one of 5.
+constexpr int CountThreadsFrom = 11;
 
 // ---- The collected search (turned_boards.cpp)
 // More tilings than this are not kept: the search then starts again the
