@@ -6,10 +6,13 @@
 #include <iterator>
 #include <vector>
 
+#include "estimate.h"
+#include "lay_down.h"
 #include "notiling.h"
 #include "tunables.h"
 #include "turned_boards.h"
 #include "whole_board.h"
+#include "whole_walk.h"
 
 namespace {
 
@@ -251,6 +254,23 @@ CrossWays CountingCrossWays() {
     return ways;
 }
 
+// An estimate of the work of a count by the X of `ways`
+// (EstimateSearchCost): the walks from every X, all laid down the way that
+// holds the most of them.
+double CountingCost(const CrossWays& ways) {
+    int way = 0;
+    for (int w = 1; w < 8; ++w)
+        if (ways.Classes[w].size() > ways.Classes[way].size()) way = w;
+    const SavedBoard saved;
+    SlotTable slots;
+    const BoardTurn turn{way, saved.Width, saved.Height};
+    const int words = LayDown(saved, turn, slots);
+    if (words == 0) return 0;
+    const int8_t asItIs[1] = {0};
+    const std::vector<FirstPlacement> crosses = Crosses(slots, words, turn, asItIs, 1);
+    return EstimateSearchCost(slots, words, FirstProbes, 0x9E3779B97F4A7C15ull, &crosses);
+}
+
 }  // namespace
 
 SearchPlan SolveCompletionCount(SolveHost& host, int jobs) {
@@ -270,7 +290,9 @@ SearchPlan SolveCompletionCount(SolveHost& host, int jobs) {
     int left = 0;
     for (int p = 1; p <= PieceCount; ++p)
         if (OrientationCount[p] > 0) ++left;
-    return Solve(overlay, SearchMode::Pruned, left >= CountThreadsFrom ? jobs : 1, fixed);
+    const bool threads =
+        jobs > 1 && left >= CountThreadsFrom && CountingCost(fixed.EachCrossItsWay) >= CountThreadsCost;
+    return Solve(overlay, SearchMode::Pruned, threads ? jobs : 1, fixed);
 }
 
 namespace {

@@ -90,19 +90,25 @@ constexpr double PlanMuchSmaller = 2;
 // lie, which walls off the region around the start sooner. Of 0.1 to 1 on
 // the 6 x 10 rectangle with one piece in place (110 boards, each of its 11
 // pieces but the X in ten of its tilings), 0.25 to 0.3 took the fewest
-// placements: 1.08 times those of the best way for each X found by trying
-// every way, against 1.14 by the X's row alone.
+// placements (of a plain counting walk from each X): 1.08 times those of
+// the best way for each X found by trying every way, against 1.14 by the
+// X's row alone.
 constexpr double InPlaceWeight = 0.25;
-// Such a count is split over the threads only with this many pieces left
-// or more. With two or three pieces in place on the 6 x 10 rectangle it
-// takes under a millisecond in one thread, and 1.3 to 3 times as long in
-// two (starting the threads, clearing their tables); with one piece in
-// place, 3.3 ms in two against 5 ms in one (the Y of the benchmark's row).
-// An estimate of the tree (EstimateSearchCost, 32 probes) told the counts
-// that gain from threads no better: its figure ranged from 3 to 30 times
-// the placements made on the 6 x 10 rectangle with one piece in place, too
-// wide to tell a count of 1 ms from one of 5.
-constexpr int CountThreadsFrom = 11;
+// Such a count is split over its threads only where it is large enough to
+// repay them: with three pieces in place or fewer (this many pieces left or
+// more; with more in place it takes well under a millisecond), and where an
+// estimate of its tree (EstimateSearchCost, FirstProbes probes, all its
+// crosses laid down one way) shows this many placements tried or more.
+// Starting the threads and copying each way's picture for them take 1.5 to
+// 3.5 ms: a count of 300 placements on the 3 x 20 rectangle took 0.3 ms in
+// one thread and 2 ms in two, the Y of the benchmark's row (49,000
+// placements) 4.3 ms in one and 3 in two. The estimates are rough (3 to 30
+// times the placements made): on the 6 x 10 rectangle and a drawn board
+// with one piece in place, those of the counts of over 4 ms in one thread
+// were 169,000 to 1.4 million, those of the counts under 2 ms 56,000 to
+// 375,000.
+constexpr int CountThreadsFrom = 9;
+constexpr double CountThreadsCost = 150000;
 
 // ---- The collected search (turned_boards.cpp)
 // More tilings than this are not kept: the search then starts again the
