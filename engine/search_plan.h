@@ -66,7 +66,7 @@ struct SearchPlan {
     // The X is placed first, at each of its placements in turn.
     bool ByCross = false;
     // Where Any(): each X laid down its own way (Way is then unused).
-    CrossWays EachCrossItsWay = {};
+    CrossWays EachCrossItsWay;
     // With several threads and EachCrossItsWay, all ways' parts are dealt to
     // the threads at once (their pictures are of one size); else a way after
     // another.
