@@ -5,9 +5,9 @@
 //             against the full --all-orientations search writing its
 //             solutions file (to a scratch file), on every catalogue board;
 //   pieces    --count on the 6 x 10 rectangle with 1 to 6 pieces in place,
-//             taken from its tilings, against --count on the empty board
-//             (reduced by its symmetry, as the solver counts it, and
-//             unreduced);
+//             taken from its tilings (SolveCompletionCount, as the solver
+//             counts them), against --count on the empty board (reduced
+//             by its symmetry, as the solver counts it, and unreduced);
 //   first     --first against --limit 1 (in --jobs threads, as the solver
 //             runs it), on every catalogue board and the drawn boards of the
 //             boards folder.
@@ -229,7 +229,7 @@ int main(int argc, char** argv) {
                 runs, withPieces, load,
                 [&] {
                     BenchHost host;
-                    SolveCompletions(host, SearchMode::Pruned, jobs);
+                    SolveCompletionCount(host, jobs);
                 },
                 again, [&] { Load(rect, false); }, countEmpty);
             Row(std::to_string(k) + (k == 1 ? " piece" : " pieces") + " in place / empty", withPieces, again);

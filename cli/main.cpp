@@ -474,6 +474,8 @@ int main(int argc, char** argv) {
             host.CloseSolutionFile();
         } else if (first) {
             plan = SolveFirstCompletion(host, jobs);
+        } else if (count && piecesInPlace > 0) {
+            SolveCompletionCount(host, jobs);
         } else if (piecesInPlace > 0) {
             plan = SolveCompletions(host, mode, jobs);
         } else {

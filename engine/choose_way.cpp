@@ -207,7 +207,7 @@ private:
     // that is sampled.
     void Lay(int way, bool allOrientations) {
         OrientationTable from = board_.Pieces;
-        if (allOrientations) from.GiveAllOf10();
+        if (allOrientations && from.Count[10] != 0) from.GiveAllOf10();
         if (way == laidWay_ && from == laidFrom_) return;
         // the picture laid down before goes back first, to be laid down again
         laid_.Picture = {};

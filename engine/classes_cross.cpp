@@ -129,13 +129,14 @@ bool ByAnotherPiece(KeptTilings& kept, const SearchBoard& board, OrientationTabl
 void ByCross(KeptTilings& kept, const SearchBoard& board, OrientationTable& pieces) {
     kept.ByCross = true;
     kept.SymmetryCount = board.Symmetries(kept.Symmetries);
-    pieces.GiveAllOf10();
+    // a piece 10 in place (no orientation) keeps none
+    if (pieces.Count[10] != 0) pieces.GiveAllOf10();
 }
 
 bool CrossFits(const SearchBoard& board) {
     const int32_t* count = board.Pieces.Count;
-    return count[10] > 0 && count[10] <= MaxOrientations && count[CrossPiece] == 1 &&
-           board.FreeSquares() == 5 * PieceCount;
+    return count[10] <= MaxOrientations && count[CrossPiece] == 1 &&
+           board.FreeSquares() == 5 * board.Pieces.PiecesLeft();
 }
 
 CrossWays DealtCrossWays(const SearchBoard& board) {

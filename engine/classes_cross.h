@@ -17,8 +17,10 @@ bool ClassesFit(const SearchBoard& board);
 // nothing changed, where the board does not allow it (ClassesFit).
 bool ByAnotherPiece(KeptTilings& kept, const SearchBoard& board, OrientationTable& pieces);
 
-// Whether `board` allows a search by the X: every tiling holds it (60 free
-// squares), and piece 10 can be given its eight orientations.
+// Whether `board` allows a search by the X: every tiling holds it (the
+// pieces that have orientations cover the free squares exactly, the X among
+// them: 60 free squares, or fewer with pieces in place), and piece 10 can
+// be given its eight orientations or is in place.
 bool CrossFits(const SearchBoard& board);
 // Sets `pieces`, the piece table of the search of `board`, and kept up for
 // a search by the cross.

@@ -4,9 +4,16 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
+#include "estimate.h"
+#include "lay_down.h"
 #include "notiling.h"
+#include "classes_cross.h"
 #include "search_board.h"
+#include "tunables.h"
+#include "whole_board.h"
+#include "whole_walk.h"
 
 namespace {
 
@@ -205,6 +212,101 @@ int CountPiecesInPlace() {
 SearchPlan SolveCompletions(SolveHost& host, SearchMode mode, int jobs, const PlanChoices& fixed) {
     WithPiecesInPlace overlay(host, false);
     return Solve(overlay, FreeSquaresBoard(), mode, jobs, fixed);
+}
+
+namespace {
+
+/*
+ * The count of completions by the X.
+ *
+ * Where the pieces left cover the free squares exactly and the X is among
+ * them, every completion holds the X, and the search by the X applies as on
+ * a board of 60 squares (turned_boards.cpp): the X placed first, at each of
+ * its placements in turn, the usual walk from there, the tilings collected.
+ * A count needs no order and no estimates to pick one: each X is laid down
+ * the way that puts it nearest the start of the walk, among the ways that
+ * leave the board no more than a column wider than tall (its row counted
+ * from the start, with a share of where the pieces in place lie, see
+ * InPlaceWeight). The X then walls off a small region near the start, whose
+ * dead ends are found while few pieces stand. On the 6 x 10 rectangle with
+ * one piece in place (110 boards: each piece but the X of ten tilings) that
+ * took, per board, a median 0.63 (0.25 to 1.8) of the placements of the
+ * search by the X laid down the best single way, and in all 1.08 times the
+ * placements of the best way for each X found by trying every way. The one
+ * piece of the benchmark's row: 49,000 placements instead of 98,000 on the
+ * board as it lies.
+ */
+
+// The ways each X of `board` (named by its middle square on the board
+// itself, as Crosses names it) is laid down for a count; none where the
+// board does not allow a search by the X.
+CrossWays CountingCrossWays(const SearchBoard& board) {
+    CrossWays ways;
+    if (!CrossFits(board)) return ways;
+    // The ways worth taking, and for each, how far down the pieces in place
+    // lie on the whole: their squares' mean row laid down that way.
+    std::vector<int> candidates;
+    double inPlaceRow[8] = {};
+    for (int way = 0; way < 8; ++way) {
+        const int32_t width = way & 4 ? board.Height : board.Width, height = way & 4 ? board.Width : board.Height;
+        if (width > height + 1 || WholeBoardWordsOf(width, height) == 0) continue;
+        candidates.push_back(way);
+        const BoardTurn turn{way, board.Width, board.Height};
+        int squares = 0;
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0) inPlaceRow[way] += (turn.Walked(cell) - 1) / RowStride, ++squares;
+        if (squares > 0) inPlaceRow[way] /= squares;
+    }
+    for (int32_t middle = RowStride + 1; middle < GridCells - RowStride; ++middle) {
+        bool fits = true;
+        for (const int32_t step : {0, 1, -1, RowStride, -RowStride}) fits = fits && board.Cells[middle + step] == 0;
+        if (!fits) continue;
+        int best = -1;
+        double least = 0;
+        for (const int way : candidates) {
+            const double row = (BoardTurn{way, board.Width, board.Height}.Walked(middle) - 1) / RowStride +
+                               InPlaceWeight * inPlaceRow[way];
+            if (best < 0 || row < least) best = way, least = row;
+        }
+        if (best >= 0) ways.Classes[best].push_back(middle);
+    }
+    return ways;
+}
+
+// An estimate of the work of a count by the X of `ways` on `board`
+// (EstimateSearchCost): the walks from every X, all laid down the way that
+// holds the most of them.
+double CountingCost(const SearchBoard& board, const CrossWays& ways) {
+    int way = 0;
+    for (int w = 1; w < 8; ++w)
+        if (ways.Classes[w].size() > ways.Classes[way].size()) way = w;
+    const LaidBoard laid = LayDown(board, way);
+    if (!laid.Picture) return 0;
+    const int8_t asItIs[1] = {0};
+    const std::vector<FirstPlacement> crosses =
+        Crosses(laid.Picture, laid.Slots, BoardTurn{way, board.Width, board.Height}, asItIs, 1);
+    return EstimateSearchCost(laid.Picture, laid.Slots, FirstProbes, 0x9E3779B97F4A7C15ull, &crosses);
+}
+
+}  // namespace
+
+SearchPlan SolveCompletionCount(SolveHost& host, int jobs) {
+    if (CountPiecesInPlace() == 0) return SolveCompletions(host, SearchMode::Pruned, jobs);
+    // Only the number is wanted: the host is not shown the tilings as they
+    // come, so they may be collected whatever the number of threads.
+    class Counting : public WithPiecesInPlace {
+    public:
+        explicit Counting(SolveHost& host) : WithPiecesInPlace(host, false) {}
+        bool WatchesSolutions() const override { return false; }
+    } overlay(host);
+    const SearchBoard board = FreeSquaresBoard();
+    PlanChoices fixed;
+    fixed.EachCrossItsWay = CountingCrossWays(board);
+    if (!fixed.EachCrossItsWay.Any()) return Solve(overlay, board, SearchMode::Pruned, jobs);
+    fixed.Way = 0, fixed.Cross = 1;
+    const bool threads = jobs > 1 && board.Pieces.PiecesLeft() >= CountThreadsFrom &&
+                         CountingCost(board, fixed.EachCrossItsWay) >= CountThreadsCost;
+    return Solve(overlay, board, SearchMode::Pruned, threads ? jobs : 1, fixed);
 }
 
 namespace {
@@ -440,7 +542,7 @@ CompletionCount CountCompletions(const PartialTiling& board, const std::atomic<b
     QuestionHost host(cancel);
     host.ProcessMessages();
     CompletionCount result;
-    if (!host.Cancelled()) SolveCompletions(host, SearchMode::Pruned, jobs);
+    if (!host.Cancelled()) SolveCompletionCount(host, jobs);
     result.Count = SolutionCount;
     result.Cancelled = host.Cancelled();
     return result;

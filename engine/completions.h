@@ -36,6 +36,16 @@ int CountPiecesInPlace();
 SearchPlan SolveCompletions(SolveHost& host, SearchMode mode = SearchMode::Pruned, int jobs = 1,
                             const PlanChoices& fixed = {});
 
+// Counts the completions of the board in the grid (with none in place, its
+// tilings unreduced, as SolveCompletions) the quickest way the search has,
+// in `jobs` threads: each completion is reported to the host, which only
+// counts them (it is not shown the search as it goes), in any order. Where
+// every completion holds the X (it is not in place, and the pieces left
+// cover the free squares exactly), by the X, each X laid down the way that
+// puts it near the start of the search. Otherwise as SolveCompletions;
+// returns the plan it ran.
+SearchPlan SolveCompletionCount(SolveHost& host, int jobs = 1);
+
 // Searches the board in the grid for one completion, any one, as quickly as
 // it can, and stops once it has reported it (it reports none when there is
 // none). First the plain steps on the board as it lies (a board wider than

@@ -81,15 +81,20 @@ SearchPlan PlanSearch(const SearchBoard& board, const SlotTable& slots, SearchMo
     // 5. The way of laying the board down, and whether to place the X first
     //    (allowed only where the tilings are collected anyway): judged by
     //    estimates of the size of each way's tree (ChooseTurn), unless fixed.
+    //    The estimates weigh the X on boards of 60 free squares; with
+    //    pieces in place it is taken only where fixed (a count, see
+    //    completions.cpp).
     const bool crossFits = collectedAnyway && CrossFits(board);
+    const bool crossOffered = crossFits && board.FreeSquares() == 5 * PieceCount;
     bool cross = false;
     CrossWays crossWays;
-    plan.Way =
-        fixed.Way >= 0 ? fixed.Way
-                       : ChooseTurn(board, crossFits ? &cross : nullptr, crossFits ? &crossWays : nullptr, jobs);
+    plan.Way = fixed.Way >= 0
+                   ? fixed.Way
+                   : ChooseTurn(board, crossOffered ? &cross : nullptr, crossOffered ? &crossWays : nullptr, jobs);
     if (fixed.Cross >= 0) cross = fixed.Cross == 1 && crossFits;
     if (!cross) crossWays = {};
     if (cross && fixed.DealCrosses) crossWays = DealtCrossWays(board);
+    if (cross && fixed.EachCrossItsWay.Any()) crossWays = fixed.EachCrossItsWay;
 
     // 6. Classes. A symmetric board of 60 squares has one tiling of each
     //    class listed; found by piece 6 instead of piece 10 they mostly take

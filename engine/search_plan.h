@@ -103,6 +103,9 @@ struct PlanChoices {
     // By the X: the crosses dealt out over the eight ways in turn, instead
     // of all laid down the way chosen.
     bool DealCrosses = false;
+    // By the X: each X laid down the way given here (a count of completions
+    // chooses them without estimates); where it has none, as chosen.
+    CrossWays EachCrossItsWay = {};
 };
 
 // One line for a user: "by the X, 2 threads, sorted".

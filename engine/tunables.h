@@ -82,6 +82,34 @@ constexpr double PlanFrom = 2e6;
 constexpr int CrossProbes = 8;
 constexpr double PlanMuchSmaller = 2;
 
+// ---- The count of completions by the X (completions.cpp)
+// Each X is laid down the way that makes this least: the row its middle
+// square lies in, counted from the start of the walk, plus this share of
+// the mean row of the squares of the pieces in place. An X about as far
+// from either end is then walked from the end where the pieces in place
+// lie, which walls off the region around the start sooner. Of 0.1 to 1 on
+// the 6 x 10 rectangle with one piece in place (110 boards, each of its 11
+// pieces but the X in ten of its tilings), 0.25 to 0.3 took the fewest
+// placements (of a plain counting walk from each X): 1.08 times those of
+// the best way for each X found by trying every way, against 1.14 by the
+// X's row alone.
+constexpr double InPlaceWeight = 0.25;
+// Such a count is split over its threads only where it is large enough to
+// repay them: with three pieces in place or fewer (this many pieces left or
+// more; with more in place it takes well under a millisecond), and where an
+// estimate of its tree (EstimateSearchCost, FirstProbes probes, all its
+// crosses laid down one way) shows this many placements tried or more.
+// Starting the threads and copying each way's picture for them take 1.5 to
+// 3.5 ms: a count of 300 placements on the 3 x 20 rectangle took 0.3 ms in
+// one thread and 2 ms in two, the Y of the benchmark's row (49,000
+// placements) 4.3 ms in one and 3 in two. The estimates are rough (3 to 30
+// times the placements made): on the 6 x 10 rectangle and a drawn board
+// with one piece in place, those of the counts of over 4 ms in one thread
+// were 169,000 to 1.4 million, those of the counts under 2 ms 56,000 to
+// 375,000.
+constexpr int CountThreadsFrom = 9;
+constexpr double CountThreadsCost = 150000;
+
 // ---- The collected search (turned_boards.cpp)
 // More tilings than this are not kept: the search then starts again the
 // ordinary way. No board of twelve pieces comes near it.

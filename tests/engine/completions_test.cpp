@@ -225,6 +225,69 @@ TEST_F(Completions, NoTilingReasonsAreThoseOfTheFreeSquares) {
 // The questions of a window at play: a count and a hint, from a board given
 // whole, the engine's board left as it was; and both stop soon when
 // cancelled from another thread.
+// The count (--count, and the play window's count) of boards with 1 to 3
+// pieces in place: the tilings of the full list that hold them, each
+// reported once, in one thread and in two. By the X, each X laid down its
+// own way, wherever every completion holds the X (tall, wide, square and
+// narrow boards, piece 10 in place or not); else by the plan as the
+// completions are listed (the X in place).
+TEST_F(Completions, TheCountIsTheNumberOfTheFullListsTilingsThatHoldThePiecesInPlace) {
+    struct Case {
+        const char* board;
+        size_t tiling;
+        std::vector<int> pieces;
+    };
+    const Case cases[] = {
+        {"6x10 rectangle", 4000, {6}},
+        {"6x10 rectangle", 4000, {3}},
+        {"6x10 rectangle", 100, {10}},
+        {"6x10 rectangle", 2000, {5}},
+        {"6x10 rectangle", 4000, {6, 11}},
+        {"6x10 rectangle", 7000, {2, 7, 9}},
+        {"6x10 rectangle", 3000, {5, 1, 8}},
+        {"5x12 rectangle", 500, {4}},
+        {"3x20 rectangle", 1, {9}},
+        {"8x8 hole in middle", 300, {1}},
+        {"8x8 without corners", 20, {10, 4}},
+        {"Holy cross", 5, {12}},
+        {"House", 1000, {7}},
+        {"Rhomp missing corner", 3, {2}},
+    };
+    std::string lastBoard;
+    std::vector<Cells> all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.board + ::testing::PrintToString(c.pieces) + " of tiling " + std::to_string(c.tiling));
+        if (c.board != lastBoard) all = EveryTiling(c.board), lastBoard = c.board;
+        ASSERT_GT(all.size(), c.tiling);
+        const Cells& from = all[c.tiling];
+        std::vector<Cells> expected;
+        for (const Cells& t : all) {
+            bool holds = true;
+            for (int32_t cell = 0; cell < GridCells && holds; ++cell)
+                if (std::find(c.pieces.begin(), c.pieces.end(), from[cell]) != c.pieces.end())
+                    holds = t[cell] == from[cell];
+            if (holds) expected.push_back(t);
+        }
+        std::sort(expected.begin(), expected.end());
+        const bool crossInPlace = std::find(c.pieces.begin(), c.pieces.end(), 5) != c.pieces.end();
+        for (const int jobs : {1, 2}) {
+            SCOPED_TRACE("jobs " + std::to_string(jobs));
+            PlacePieces(c.board, from, c.pieces);
+            const Cells before = GridNow();
+            const std::vector<int32_t> orientations(std::begin(OrientationCount), std::end(OrientationCount));
+            KeepingHost host;
+            host.watched = true;  // a count shows nothing, whatever the host
+            const SearchPlan plan = SolveCompletionCount(host, jobs);
+            EXPECT_EQ(plan.EachCrossItsWay.Any(), !crossInPlace) << DescribePlan(plan);
+            EXPECT_EQ(SolutionCount, static_cast<int32_t>(expected.size()));
+            std::sort(host.tilings.begin(), host.tilings.end());
+            EXPECT_TRUE(host.tilings == expected) << host.tilings.size() << " tilings reported";
+            EXPECT_EQ(GridNow(), before);
+            EXPECT_EQ(std::vector<int32_t>(std::begin(OrientationCount), std::end(OrientationCount)), orientations);
+        }
+    }
+}
+
 TEST_F(Completions, CountAndHintOfABoardGivenWhole) {
     const std::vector<Cells> all = EveryTiling("6x10 rectangle");
     PlacePieces("6x10 rectangle", all[5000], {3, 8});
