@@ -96,22 +96,28 @@ protected:
 
 // Has the pieces in place stand in the grid while the host looks at a
 // tiling; their squares are as they were afterwards (free, or blocked while
-// a FreeSquaresOnly lives).
+// a FreeSquaresOnly lives). A count hears of every tiling: only the squares
+// of the pieces in place are touched, listed once.
 class WithPiecesInPlace : public PassingOn {
 public:
-    WithPiecesInPlace(SolveHost& host, bool watched) : PassingOn(host), watched_(watched) {}
+    WithPiecesInPlace(SolveHost& host, bool watched) : PassingOn(host), watched_(watched) {
+        for (int32_t cell = 0; cell < GridCells; ++cell)
+            if (PiecesInPlace[cell] > 0) squares_.push_back(cell);
+    }
 
     void SolutionFound() override {
         struct Lift {
-            int32_t was[GridCells];
+            const std::vector<int32_t>& squares;
+            int32_t was[GridCells];  // read only where written
+            explicit Lift(const std::vector<int32_t>& on) : squares(on) {}
             ~Lift() {
-                for (int32_t cell = 0; cell < GridCells; ++cell)
-                    if (PiecesInPlace[cell] > 0 && BoardCells[cell] == PiecesInPlace[cell]) BoardCells[cell] = was[cell];
+                for (const int32_t cell : squares)
+                    if (BoardCells[cell] == PiecesInPlace[cell]) BoardCells[cell] = was[cell];
             }
-        } lift;
-        for (int32_t cell = 0; cell < GridCells; ++cell) {
+        } lift(squares_);
+        for (const int32_t cell : squares_) {
             lift.was[cell] = BoardCells[cell];
-            if (PiecesInPlace[cell] > 0 && BoardCells[cell] <= 0) BoardCells[cell] = PiecesInPlace[cell];
+            if (BoardCells[cell] <= 0) BoardCells[cell] = PiecesInPlace[cell];
         }
         host_.SolutionFound();
     }
@@ -119,6 +125,7 @@ public:
 
 private:
     bool watched_;
+    std::vector<int32_t> squares_;  // those of the pieces in place
 };
 
 // The board of the completions as a search takes it: the free squares of

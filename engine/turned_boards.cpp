@@ -110,9 +110,7 @@ std::vector<SplitWay> LayDownEachWay(KeptTilings& kept, const SearchBoard& board
         kept.Turn.Way = way;
         LaidBoard laid = LayDownToCollect(kept, board, &crossWays.Classes[way]);
         if (!laid.Picture || (!ways.empty() && laid.Picture.Words() != ways[0].Picture.Words())) return {};
-        // a copy: the picture laid down goes back to be laid down the next
-        // way, as large pages are set up only once
-        ways.push_back({laid.Picture.Copy(), laid.Slots, kept, kept.Crosses});
+        ways.push_back({std::move(laid.Picture), laid.Slots, kept, kept.Crosses});
     }
     return ways;
 }

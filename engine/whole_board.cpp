@@ -40,7 +40,7 @@ bool WholeBoard<N>::Prepare(const SearchBoard& board, const SlotTable& s, bool p
     // an orientation's squares, in this board's rows and columns
     int dRow[MaxSlots][5], dCol[MaxSlots][5];
     if (!PrepareShapes(board, s, dRow, dCol)) return false;
-    PrepareLookups(s, dRow, dCol, prune);
+    if (!LookupsMadeFor(s, dRow, dCol, prune)) PrepareLookups(s, dRow, dCol, prune);
     PreparePlacements(s, dRow, dCol, prune);
     if (prune) PrepareAround(s, dRow, dCol);
     return true;
@@ -116,6 +116,24 @@ void WholeBoard<N>::PrepareAround(const SlotTable& s, const int dRow[][5], const
             }
         }
     }
+}
+
+template <int N>
+bool WholeBoard<N>::LookupsMadeFor(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune) {
+    LookupsKey key;
+    key.SlotCount = s.SlotCount;
+    key.Prune = prune;
+    for (int i = 0; i < s.SlotCount; ++i)
+        for (int j = 0; j < 5; ++j) {
+            key.Row[i][j] = static_cast<int8_t>(dRow[i][j]);
+            key.Column[i][j] = static_cast<int8_t>(dCol[i][j]);
+        }
+    const size_t used = static_cast<size_t>(s.SlotCount) * 5;
+    const bool same = lookupsOf_.SlotCount == key.SlotCount && lookupsOf_.Prune == key.Prune &&
+                      std::equal(&key.Row[0][0], &key.Row[0][0] + used, &lookupsOf_.Row[0][0]) &&
+                      std::equal(&key.Column[0][0], &key.Column[0][0] + used, &lookupsOf_.Column[0][0]);
+    if (!same) lookupsOf_ = key;
+    return same;
 }
 
 template <int N>
@@ -254,7 +272,11 @@ namespace {
 template <int N>
 struct PicturePool {
     std::mutex Lock;
-    std::vector<WholeBoard<N>*> Free;  // guarded by Lock
+    // Guarded by Lock: the pictures in large pages no search holds, and
+    // those on the heap; whether one in large pages has been made.
+    std::vector<WholeBoard<N>*> Free;
+    std::vector<WholeBoard<N>*> FreeOnHeap;
+    bool MadeLarge = false;
 
     static PicturePool& Get() {
         static PicturePool& pool = *new PicturePool;  // never destroyed: pictures may end after main
@@ -262,21 +284,36 @@ struct PicturePool {
     }
 };
 
+// Pictures on the heap kept for the next search, at most: a search by the
+// X whose crosses are laid down several ways holds one per way, and the
+// threads that sample the ways a copy. A window that asks for a count
+// after every move then finds their memory set up (on the 6 x 10 rectangle
+// with one piece in place, two threads: about 160 page faults a count
+// fewer).
+constexpr size_t MaxFreeOnHeap = 9;
+
 }  // namespace
 
 template <int N>
 void WholePictureRelease<N>::operator()(WholeBoard<N>* board) const {
-    if (!pooled) {
-        delete board;
-        return;
-    }
     PicturePool<N>& pool = PicturePool<N>::Get();
-    std::lock_guard<std::mutex> hold(pool.Lock);
-    try {
-        pool.Free.push_back(board);
-    } catch (const std::bad_alloc&) {
-        // kept by nobody: large memory is never given back anyway
+    {
+        std::lock_guard<std::mutex> hold(pool.Lock);
+        try {
+            if (pooled) {
+                pool.Free.push_back(board);
+                return;
+            }
+            if (pool.FreeOnHeap.size() < MaxFreeOnHeap) {
+                pool.FreeOnHeap.push_back(board);
+                return;
+            }
+        } catch (const std::bad_alloc&) {
+            // large memory is never given back anyway; the heap's is
+            if (pooled) return;
+        }
     }
+    delete board;
 }
 
 template <int N>
@@ -289,6 +326,13 @@ WholePicture::Owned<N> WholePicture::Make() {
             pool.Free.pop_back();
             return Owned<N>(board, WholePictureRelease<N>{true});
         }
+        if (!pool.FreeOnHeap.empty()) {
+            WholeBoard<N>* board = pool.FreeOnHeap.back();
+            pool.FreeOnHeap.pop_back();
+            return Owned<N>(board, WholePictureRelease<N>{false});
+        }
+        if (pool.MadeLarge) return Owned<N>(new WholeBoard<N>(), WholePictureRelease<N>{false});
+        pool.MadeLarge = true;
     }
     return Owned<N>(new (LargeMemory(sizeof(WholeBoard<N>))) WholeBoard<N>(), WholePictureRelease<N>{true});
 }
@@ -322,7 +366,20 @@ WholePicture WholePicture::Copy() const {
     WholePicture copy;
     if (*this)
         Visit([&]<int N>(const WholeBoard<N>& b) {
-            copy.board_.template emplace<N>(Owned<N>(new WholeBoard<N>(b), WholePictureRelease<N>{false}));
+            WholeBoard<N>* kept = nullptr;
+            {
+                PicturePool<N>& pool = PicturePool<N>::Get();
+                std::lock_guard<std::mutex> hold(pool.Lock);
+                if (!pool.FreeOnHeap.empty()) {
+                    kept = pool.FreeOnHeap.back();
+                    pool.FreeOnHeap.pop_back();
+                }
+            }
+            if (kept != nullptr)
+                *kept = b;
+            else
+                kept = new WholeBoard<N>(b);
+            copy.board_.template emplace<N>(Owned<N>(kept, WholePictureRelease<N>{false}));
         });
     return copy;
 }

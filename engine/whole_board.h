@@ -310,6 +310,20 @@ struct WholeBoard {
     int Width = 0, Height = 0;
 
 private:
+    // What the slot lookups (NearFree, FitsAnywhere, FarFree, DownLegs)
+    // were last made from: they depend on the orientations alone, not on
+    // the board, so a picture made again for the same ones (another way of
+    // laying a board down, the next count of the play window) keeps them.
+    struct LookupsKey {
+        int SlotCount = -1;
+        bool Prune = false;
+        int8_t Row[MaxSlots][5], Column[MaxSlots][5];
+    };
+    LookupsKey lookupsOf_;
+    // Whether the lookups are those of these orientations; if not, the key
+    // is set to them.
+    bool LookupsMadeFor(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
+
     bool PrepareShapes(const SearchBoard& board, const SlotTable& s, int dRow[][5], int dCol[][5]);
     void PrepareLookups(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
     void PreparePlacements(const SlotTable& s, const int dRow[][5], const int dCol[][5], bool prune);
@@ -332,9 +346,10 @@ struct WholePictureRelease {
 // A whole-board picture of 1 to MaxWholeWords words, owned by the search
 // that prepared it: each way of laying a board down is a picture of its
 // own, and the threads of a split search share one, only reading it. The
-// first picture of each size a search makes is in large pages
-// (large_pages.h), and handed on to the next search when it ends, so that
-// a program that searches many boards sets those pages up once.
+// first picture of each size the program makes is in large pages
+// (large_pages.h), others are on the heap; each goes back to a pool when it
+// ends, for the next search, so that a program that searches many boards
+// sets that memory up once.
 class WholePicture {
 public:
     // None.
@@ -368,7 +383,7 @@ public:
 private:
     template <int N>
     using Owned = std::unique_ptr<WholeBoard<N>, WholePictureRelease<N>>;
-    // One from the pool, or new in large pages.
+    // One from the pool, or new: in large pages the first of its size.
     template <int N>
     static Owned<N> Make();
 
