@@ -30,6 +30,7 @@
 
 #include "boardfile.h"
 #include "completions.h"
+#include "questions.h"
 #include "solutionfile.h"
 #include "solver.h"
 #include "stukjes.h"

@@ -21,6 +21,7 @@
 
 #include "boardfile.h"
 #include "completions.h"
+#include "questions.h"
 #include "stukjes.h"
 
 namespace {

@@ -22,6 +22,7 @@
 
 #include "boardfile.h"
 #include "completions.h"
+#include "questions.h"
 #include "notiling.h"
 #include "picture.h"
 #include "solutionfile.h"

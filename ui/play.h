@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "completions.h"
+#include "questions.h"
 
 class QLabel;
 class QPushButton;

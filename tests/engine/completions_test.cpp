@@ -11,6 +11,7 @@
 
 #include "boards.h"
 #include "completions.h"
+#include "questions.h"
 #include "notiling.h"
 #include "plain_search.h"
 #include "turned_boards.h"

@@ -15,6 +15,7 @@
 
 #include "browser.h"
 #include "completions.h"
+#include "questions.h"
 #include "play.h"
 #include "puzzel.h"
 #include "solver.h"
