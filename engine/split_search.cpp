@@ -91,7 +91,14 @@ struct Split {
     // tiling kept cost a switch of threads per tiling, which on a board
     // with thousands of tilings took a good share of a core.
     size_t Reporting = 0;             // guarded by Lock
-    std::condition_variable Changed;  // the part reported from done, a thread failed
+    // A search that only collects its tilings (the caller sorts them) needs
+    // the calling thread only once all parts are done, or to let events
+    // through: it is not woken for each part. On a count of a few
+    // milliseconds (6 x 10, one piece in place, two threads) the fifty
+    // wakes took about a tenth of the time.
+    bool Collecting = false;
+    size_t PartsDone = 0;             // guarded by Lock
+    std::condition_variable Changed;  // the part waited for done (all, when collecting), a thread failed
     // The next part to take; or, where set, the parts handed out in runs.
     std::atomic<size_t> NextPart{0};
     std::unique_ptr<PartRuns> Runs;
@@ -191,7 +198,9 @@ void SearchParts(Split& split, size_t thread, const std::vector<Picture<N>>& pic
             if (!kept.Exhausted) break;
             std::lock_guard<std::mutex> hold(split.Lock);
             split.Results[part].Done = true;
-            if (part == split.Reporting) split.Changed.notify_all();
+            ++split.PartsDone;
+            if (split.Collecting ? split.PartsDone == split.Parts.size() : part == split.Reporting)
+                split.Changed.notify_all();
         }
         std::lock_guard<std::mutex> hold(split.Lock);
         split.Placements += kept.Placements;
@@ -278,6 +287,7 @@ void HandOver(const Split& split, const std::vector<Picture<N>>& pictures, size_
 template <int N>
 SearchEnd Run(LiveBoard& live, const std::vector<Picture<N>>& pictures, bool prune, int jobs, KeptTilings* all) {
     Split split;
+    split.Collecting = all != nullptr;
     const int64_t placements = SplitIntoParts(split, pictures, prune, jobs);
     PlacementCount += placements;
     split.Results.resize(split.Parts.size());
