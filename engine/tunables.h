@@ -99,10 +99,10 @@ constexpr double InPlaceWeight = 0.25;
 // more; with more in place it takes well under a millisecond), and where an
 // estimate of its tree (EstimateSearchCost, FirstProbes probes, all its
 // crosses laid down one way) shows this many placements tried or more.
-// Starting the threads and copying each way's picture for them take 1.5 to
-// 3.5 ms: a count of 300 placements on the 3 x 20 rectangle took 0.3 ms in
-// one thread and 2 ms in two, the Y of the benchmark's row (49,000
-// placements) 4.3 ms in one and 3 in two. The estimates are rough (3 to 30
+// Starting the threads and handing them the ways laid down took 1.5 to
+// 3.5 ms when these figures were chosen: a count of 300 placements on the
+// 3 x 20 rectangle took 0.3 ms in one thread and 2 ms in two, the Y of the
+// benchmark's row (49,000 placements) 4.3 ms in one and 3 in two. The estimates are rough (3 to 30
 // times the placements made): on the 6 x 10 rectangle and a drawn board
 // with one piece in place, those of the counts of over 4 ms in one thread
 // were 169,000 to 1.4 million, those of the counts under 2 ms 56,000 to
