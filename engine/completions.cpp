@@ -460,10 +460,13 @@ std::string CompletionObstacle() {
     for (int p = 1; p <= PieceCount; ++p)
         if (OrientationCount[p] > 0) ++left;
     const int free = CountFreeSquares();
-    const std::string leave = "the pieces in place leave " + std::to_string(free) + " squares";
+    // A count of one is singular: one square may be all that is left, and
+    // one piece when eleven are in place.
+    const std::string leave =
+        "the pieces in place leave " + std::to_string(free) + (free == 1 ? " square" : " squares");
     if (free > 5 * left)
-        return leave + ", more than the " + std::to_string(left) + " pieces left cover (" + std::to_string(5 * left) +
-               ")";
+        return leave + ", more than the " + std::to_string(left) +
+               (left == 1 ? " piece left covers (" : " pieces left cover (") + std::to_string(5 * left) + ")";
     if (free % 5 != 0) return leave + ", not a multiple of five";
     return BoardTilingObstacle();
 }

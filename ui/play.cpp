@@ -839,6 +839,9 @@ struct TPlayWindow::JobResult {
     bool Wrapped = false;  // Another: every completion had been shown
     std::shared_ptr<const SolutionNumbers> Numbers;
     bool Cancelled = false;
+    // With none found and no piece of the player's laid: why the board has
+    // no tiling, as the main window gives it.
+    std::string NoTiling;
 };
 
 namespace {
@@ -1032,6 +1035,7 @@ void TPlayWindow::StartJob(Job job) {
     // The list of solutions is looked for with the count shown.
     if (job != Job::Number) {
         shownCount_ = -1;
+        noTiling_.clear();
         solutionNumber_ = solutionTotal_ = 0;
         showInMain_->hide();
     }
@@ -1080,6 +1084,14 @@ void TPlayWindow::StartJob(Job job) {
                 result->Found = FindCompletion(position, cancel_, Jobs());
                 result->Cancelled = result->Found.Cancelled;
         }
+        // None on the board as it came, the player having laid no piece:
+        // the player is told why, as the main window tells it, rather than
+        // that "these pieces" are in no tiling. Read off the board, no search.
+        const bool none = job == Job::Count ? result->Count.Count == 0 : !result->Found.Found;
+        if (order.empty() && job != Job::Number && none && !result->Cancelled) {
+            const BorrowedBoard lent(position);
+            result->NoTiling = CompletionNoTilingReason();
+        }
         QMetaObject::invokeMethod(
             this, [this, generation, job, result] { JobDone(generation, job, result); }, Qt::QueuedConnection);
     });
@@ -1105,6 +1117,7 @@ void TPlayWindow::JobDone(int generation, Job job, const std::shared_ptr<JobResu
     if (job == Job::Count) {
         shownCount_ = result->Count.Count;
         culprit_ = result->Culprit;
+        noTiling_ = QString::fromStdString(result->NoTiling);
         ShowCountLine();
         table_->update();
         if (shownCount_ > 0 && Covered(Position())) NumberSolution();
@@ -1115,9 +1128,10 @@ void TPlayWindow::JobDone(int generation, Job job, const std::shared_ptr<JobResu
         NumberSolution();
     } else if (!result->Found.Found) {
         shownCount_ = 0;
+        noTiling_ = QString::fromStdString(result->NoTiling);
         ShowCountLine();
-        SetStatus(job == Job::Hint ? "No tiling contains these pieces: there is no hint to give."
-                                   : "No tiling contains these pieces: there is nothing to finish.");
+        const QString none = noTiling_.isEmpty() ? "No tiling contains these pieces" : "This board has no tiling";
+        SetStatus(none + (job == Job::Hint ? ": there is no hint to give." : ": there is nothing to finish."));
     } else if (job == Job::Hint) {
         ApplyCompletion(result->Found.Tiling, true);
     } else {
@@ -1207,6 +1221,8 @@ void TPlayWindow::ShowCountLine() {
                         .arg(english.toString(solutionNumber_), english.toString(solutionTotal_));
         else if (running_ == Job::Number && worker_.joinable() && counting_)
             text += " Finding its number in the list of the board's solutions…";
+    } else if (shownCount_ == 0 && !noTiling_.isEmpty()) {
+        text = QString("This board has no tiling: %1.").arg(noTiling_);
     } else if (shownCount_ == 0) {
         text = "No tiling contains these pieces.";
         if (culprit_)

@@ -179,6 +179,9 @@ private:
     bool counting_ = false;
     int64_t shownCount_ = -1;
     int culprit_ = 0;
+    // Why the board has no tiling, shown while the player has laid no piece;
+    // empty otherwise.
+    QString noTiling_;
 
     // The lists of solutions of the boards played lately, the latest first.
     std::vector<std::pair<std::string, std::shared_ptr<const SolutionNumbers>>> numbers_;

@@ -191,36 +191,62 @@ TEST_F(Completions, EveryPathOfTheSearchMatchesThePlainSearchOfTheFreeSquares) {
     }
 }
 
-// The reasons for no completion are the free squares'.
+// The reasons for no completion are the free squares'. Each board drawn as
+// rows of '.' (a free square), a piece letter (a square of that piece in
+// place) or ' ' (none). The reasons count squares and pieces, not shapes, so
+// a piece may be drawn as a row of five.
 TEST_F(Completions, NoTilingReasonsAreThoseOfTheFreeSquares) {
-    // a rectangle, less its last square if `corner` is set
-    auto board = [](int width, int height, bool corner) {
-        EditGrid drawing;
-        for (int c = 0; c < width; ++c)
-            for (int r = 0; r < height; ++r) drawing.Cells[c][r] = 1;
-        if (corner) drawing.Cells[width - 1][height - 1] = 0;
-        CropDrawing(drawing, MaxBoardSide);
+    struct Case {
+        const char* what;
+        std::vector<const char*> rows;
+        const char* reason;
     };
-    // the U in the top left corner shuts a square in
-    board(6, 10, false);
-    for (const int cell : {Cell(0, 0), Cell(0, 2), Cell(1, 0), Cell(1, 1), Cell(1, 2)}) PiecesInPlace[cell] = 2;
-    EXPECT_EQ(CompletionObstacle(),
-              "a region of 1 square at row 1, column 2 is cut off from the rest, and 1 is not a multiple of five");
-    // 70 squares, the I and the T in place: 60 left for ten pieces
-    board(7, 10, 0);
-    for (int r = 0; r < 5; ++r) PiecesInPlace[Cell(r, 0)] = 9;
-    for (const int cell : {Cell(0, 4), Cell(0, 5), Cell(0, 6), Cell(1, 5), Cell(2, 5)}) PiecesInPlace[cell] = 1;
-    EXPECT_EQ(CompletionObstacle(), "the pieces in place leave 60 squares, more than the 10 pieces left cover (50)");
-    EXPECT_EQ(CompletionNoTilingReason(), CompletionObstacle());
-    // 59 squares, the I in place
-    board(6, 10, true);
-    for (int r = 0; r < 5; ++r) PiecesInPlace[Cell(r, 0)] = 9;
-    EXPECT_EQ(CompletionObstacle(), "the pieces in place leave 54 squares, not a multiple of five");
-    // the obstacle leaves the grid as it was
-    EXPECT_EQ(CountFreeSquares(), 59);
-    // none in place: the board's own reasons
-    board(6, 10, true);
-    EXPECT_EQ(CompletionObstacle(), "the board has 59 squares, not a multiple of five");
+    const char* const Row6 = "......";
+    const char* const Row7 = ".......";
+    const char* const Row5 = ".....";
+    const Case cases[] = {
+        {"the U in the top left corner shuts a square in",
+         {"U.U...", "UUU...", Row6, Row6, Row6, Row6, Row6, Row6, Row6, Row6},
+         "a region of 1 square at row 1, column 2 is cut off from the rest, and 1 is not a multiple of five"},
+        {"70 squares, the I and the T in place: 60 left for ten pieces",
+         {"I...TTT", "I....T.", "I....T.", "I......", "I......", Row7, Row7, Row7, Row7, Row7},
+         "the pieces in place leave 60 squares, more than the 10 pieces left cover (50)"},
+        // One piece left: singular.
+        {"70 squares, eleven pieces in place: 15 left for one piece",
+         {"TTTTT", "UUUUU", "VVVVV", "WWWWW", "XXXXX", "YYYYY", "ZZZZZ", "FFFFF", "IIIII", "LLLLL", "NNNNN", Row5, Row5,
+          Row5},
+         "the pieces in place leave 15 squares, more than the 1 piece left covers (5)"},
+        {"59 squares, the I in place",
+         {"I.....", "I.....", "I.....", "I.....", "I.....", Row6, Row6, Row6, Row6, "....."},
+         "the pieces in place leave 54 squares, not a multiple of five"},
+        // One square left: singular.
+        {"6 squares, the I in place", {"IIIII."}, "the pieces in place leave 1 square, not a multiple of five"},
+        {"none in place: the board's own reasons",
+         {Row6, Row6, Row6, Row6, Row6, Row6, Row6, Row6, Row6, "....."},
+         "the board has 59 squares, not a multiple of five"},
+    };
+    const std::string letters = " TUVWXYZFILNP";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> squares;
+        for (std::string row : c.rows) {
+            for (char& ch : row)
+                if (ch != ' ') ch = '.';
+            squares.push_back(row);
+        }
+        SetBoard(squares);
+        std::fill(std::begin(PiecesInPlace), std::end(PiecesInPlace), 0);
+        for (int r = 0; r < static_cast<int>(c.rows.size()); ++r)
+            for (int col = 0; c.rows[r][col] != '\0'; ++col) {
+                const size_t piece = letters.find(c.rows[r][col]);
+                if (piece != std::string::npos && piece > 0) PiecesInPlace[Cell(r, col)] = static_cast<int8_t>(piece);
+            }
+        const Cells before = GridNow();
+        EXPECT_EQ(CompletionObstacle(), c.reason);
+        EXPECT_EQ(CompletionNoTilingReason(), c.reason);
+        // the obstacle leaves the grid as it was, the squares in place free
+        EXPECT_EQ(GridNow(), before);
+    }
 }
 
 // The questions of a window at play: a count and a hint, from a board given

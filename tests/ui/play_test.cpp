@@ -175,6 +175,23 @@ bool OnBoard(const PartialTiling& tiling, const PartialTiling& board) {
 
 QString Grouped(int64_t n) { return QLocale(QLocale::English).toString(static_cast<qlonglong>(n)); }
 
+// A board drawn as rows of '.' (a free square), a piece letter (that piece
+// in place) or anything else (no square).
+PartialTiling Drawn(const std::vector<std::string>& rows) {
+    PartialTiling board;
+    std::fill(std::begin(board.Cells), std::end(board.Cells), -1);
+    board.Height = static_cast<int32_t>(rows.size());
+    for (int r = 0; r < board.Height; ++r) {
+        board.Width = std::max(board.Width, static_cast<int32_t>(rows[r].size()));
+        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c) {
+            if (rows[r][c] == '.') board.Cells[Cell(r, c)] = 0;
+            for (int p = 1; p <= PieceCount; ++p)
+                if (rows[r][c] == PieceLetter(p)) board.Cells[Cell(r, c)] = p;
+        }
+    }
+    return board;
+}
+
 }  // namespace
 
 class PlayTest : public QObject {
@@ -378,6 +395,61 @@ private slots:
         QCOMPARE(window_->Culprit(), int(X));
         QVERIFY(window_->CountText().startsWith("No tiling contains these pieces."));
         QVERIFY(window_->CountText().contains("the X"));
+    }
+
+    // A board without a tiling, before the player lays a piece: the count
+    // line says why, in the main window's words, and so do Hint and Finish
+    // (no "these pieces" with none laid); once a piece is laid, it is the
+    // pieces again. `board`: a catalogue board, or rows split by '|'; `at`:
+    // where an L fits, its long side along the row.
+    void saysWhyTheBoardHasNoTiling_data() {
+        QTest::addColumn<QString>("board");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("Rhomb, by the search") << "Rhomb"
+                                              << "the search found no tiling" << QPoint(3, 1);
+        QTest::newRow("59 squares") << "......|......|......|......|......|......|......|......|......|....."
+                                    << "the board has 59 squares, not a multiple of five" << QPoint(0, 0);
+        QTest::newRow("a piece in place leaving 13 squares")
+            << "IIIII.|......|......"
+            << "the pieces in place leave 13 squares, not a multiple of five" << QPoint(0, 1);
+    }
+    void saysWhyTheBoardHasNoTiling() {
+        QFETCH(QString, board);
+        QFETCH(QString, reason);
+        QFETCH(QPoint, at);
+        // the test's own loading of the board waits for the window's search
+        QVERIFY(WaitForCount(*window_));
+        std::vector<std::string> rows;
+        for (const QString& row : board.split('|')) rows.push_back(row.toStdString());
+        const PartialTiling start = rows.size() > 1 ? Drawn(rows) : CatalogueBoard(board.toStdString());
+        const QString noTiling = "This board has no tiling: " + reason + ".";
+        window_->StartGame(start, board);
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->ShownCount(), 0);
+        QCOMPARE(window_->CountText(), noTiling);
+        window_->Hint();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().contains("no hint"); }, 20000));
+        QCOMPARE(window_->StatusText(), QString("This board has no tiling: there is no hint to give."));
+        QCOMPARE(window_->CountText(), noTiling);
+        window_->Finish();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().contains("nothing to finish"); }, 20000));
+        QCOMPARE(window_->StatusText(), QString("This board has no tiling: there is nothing to finish."));
+
+        PartialTiling laid = start;
+        for (int c = 0; c < 4; ++c) laid.Cells[Cell(at.y(), at.x() + c)] = L;
+        laid.Cells[Cell(at.y() + 1, at.x())] = L;
+        window_->LayTiling(laid);
+        QVERIFY(window_->Pieces()[L].On);
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->CountText(), QString("No tiling contains these pieces."));
+        window_->Hint();
+        QVERIFY(QTest::qWaitFor([&] { return window_->StatusText().contains("no hint"); }, 20000));
+        QCOMPARE(window_->StatusText(), QString("No tiling contains these pieces: there is no hint to give."));
+        // Taken back: the board's reason again.
+        window_->Undo();
+        QVERIFY(WaitForCount(*window_));
+        QCOMPARE(window_->CountText(), noTiling);
     }
 
     void hintsAndFinishes() {
