@@ -25,6 +25,7 @@
 #include "questions.h"
 #include "notiling.h"
 #include "picture.h"
+#include "safefile.h"
 #include "solutionfile.h"
 #include "solutionlist.h"
 #include "solver.h"
@@ -313,6 +314,14 @@ int64_t WholeNumber(const std::string& text, int64_t low, int64_t high, const st
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any file is touched: a signal from here on stops the search
+    // through its clean-up, with the summary, instead of ending the program
+    // with a solutions file opened and cut but not written.
+    CatchEndSignals();
+    // A reader that has gone (a pipe closed early, `| head`) makes a write
+    // fail with EPIPE, which is reported in one line like any failed write,
+    // instead of ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
     HoldClosedStandardFiles();
     InitPieces();
 
@@ -432,7 +441,10 @@ int main(int argc, char** argv) {
     }
 
     // A sheet that cannot be written is found out before the solutions file
-    // is truncated and before the search.
+    // is truncated and before the search. The two are different files: the
+    // sheet would replace the solutions file, or the other way round.
+    if (!pictureFile.empty() && !outFile.empty() && outFile != "-" && SameTarget(outFile, pictureFile))
+        Fail("--out and --picture name the same file '" + pictureFile + "': give each its own");
     if (!pictureFile.empty()) {
         std::string error;
         if (!CheckSheetPath(pictureFile, error)) Fail(error);
@@ -462,7 +474,6 @@ int main(int argc, char** argv) {
 
     const auto started = Clock::now();
     host.started = started;
-    CatchEndSignals();
     SearchPlan plan;
     try {
         // A board the reasons rule out has nothing to search, in any mode.
@@ -484,6 +495,10 @@ int main(int argc, char** argv) {
         }
     } catch (const std::bad_alloc&) {
         Fail("out of memory: the solutions kept for the sheet or the search's own tables did not fit");
+    } catch (const InOutError& e) {
+        // Standard output in the same words wherever its failure shows.
+        if (outFile == "-") Fail("cannot write to standard output: " + e.Reason());
+        Fail(e.what());
     } catch (const std::exception& e) {
         Fail(e.what());
     }

@@ -1,14 +1,17 @@
 #include "boardfile.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "safefile.h"
 
 namespace {
 
@@ -240,15 +243,20 @@ bool ReadBoardFile(const std::string& path, EditGrid& drawing, std::string& erro
         error = "cannot read board file " + name + ": " + why;
         return false;
     };
-    std::error_code ec;
-    if (!standardInput && std::filesystem::is_directory(path, ec)) return cannot("it is a folder");
-
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, std::fclose);
     std::FILE* in = stdin;
     if (!standardInput) {
-        errno = 0;
-        owned.reset(std::fopen(path.c_str(), "rb"));
-        if (!owned) return cannot(std::strerror(errno ? errno : EIO));
+        // Without waiting, and only a regular file: a pipe nobody writes to
+        // would block the open for good, a device read for ever.
+        std::string reason;
+        const int fd = OpenForReading(path, reason);
+        if (fd < 0) return cannot(reason);
+        owned.reset(::fdopen(fd, "rb"));
+        if (!owned) {
+            const int err = errno;
+            ::close(fd);
+            return cannot(std::strerror(err ? err : EIO));
+        }
         in = owned.get();
     }
     BoardTextReader reader;

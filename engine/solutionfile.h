@@ -7,6 +7,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "safefile.h"
 
 #include "stukjes.h"
 
@@ -20,10 +23,18 @@ std::string SolutionCaption(int32_t number);
 // The characters of one board row, BoardWidth of them, blanks included.
 std::string BoardRowText(int32_t row);
 
-// A write or close that failed; what() says which file and why.
+// A write or close that failed; what() says which file and why, Path() and
+// Reason() the two on their own.
 class InOutError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    InOutError(const std::string& what, std::string path, std::string reason)
+        : std::runtime_error(what), path_(std::move(path)), reason_(std::move(reason)) {}
+    const std::string& Path() const { return path_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    std::string path_;
+    std::string reason_;
 };
 
 // A buffered text file with the three points at which failures show: the
@@ -33,7 +44,15 @@ public:
 // What is written goes out in whole units: a line, or a block of lines given
 // at once. The buffer is written out only between units, each time in one
 // write of the system (more only where a pipe takes part of it), so that a
-// program killed at any moment leaves whole blocks in the file.
+// program killed at any moment leaves whole blocks in the file. A write that
+// fails part of the way (a full disk) has the file cut back to the end of the
+// last whole unit before the failure is reported.
+//
+// The file is written in place, not replaced, so that what was found is there
+// as the search goes; its name is taken as every file of the program's is
+// (safefile.h): a link to its file, a device or a pipe with a reader as it
+// is, and a link to nothing, a pipe nobody reads, a folder, a socket or a disk
+// refused.
 class TextFile {
 public:
     TextFile() = default;
@@ -65,21 +84,26 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
 
-    static constexpr const char* InUseReason = "another search is writing to it";
+    static constexpr const char* InUseReason = ::InUseReason;
 
 private:
     // Makes room for `size` more bytes: writes out the buffer if they would
     // not fit.
     void Reserve(size_t size);
-    // Writes out the whole buffer; false with errno set if that failed.
+    // Writes out the whole buffer; false with errno set if that failed, and
+    // then a file of its own is cut back to its last whole unit.
     bool WriteOut();
+    void EndUnit() { ends_.push_back(buffer_.size()); }
 
     static constexpr size_t Capacity = 1 << 16;  // a full search writes thousands of small blocks
 
     int fd_ = -1;
     bool owned_ = true;
     std::string path_;
+    bool regular_ = false;  // a regular file of its own, which can be cut back
+    long long written_ = 0;  // what reached it, all of it whole units
     std::string buffer_;
+    std::vector<size_t> ends_;  // where each unit in the buffer ends
     int error_ = 0;  // the first failure's errno, for the close to report
     std::chrono::steady_clock::time_point flushed_{};
 };

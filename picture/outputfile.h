@@ -1,16 +1,6 @@
-// Writing a picture or a sheet so that a failure never destroys a file.
-//
-// What the name stands for decides how it is written:
-//  - a regular file, or a name not taken yet: the data goes to a temporary
-//    file beside it, and only once every write, the sync and the close have
-//    succeeded is it renamed over the old file. A failure removes the
-//    temporary file and leaves the old one as it was.
-//  - a symbolic link: the same for the file it points to, so that the link
-//    stays a link. A link to nothing is refused: neither its missing target
-//    is made nor the link replaced.
-//  - a device or a pipe with a reader: written in place, never replaced by a
-//    regular file (a pipe nobody reads is refused rather than waited for).
-//  - a folder, a socket or a block device (a disk): refused.
+// A picture or a sheet written so that a failure never destroys a file: a
+// Qt device over ReplacingFile (safefile.h), which says how each kind of name
+// is written and what is refused.
 //
 // The device records the first failed write instead of passing it on to the
 // code that draws into it: a library told of a failure reports it in its own
@@ -19,7 +9,8 @@
 
 #include <QIODevice>
 #include <QString>
-#include <string>
+
+#include "safefile.h"
 
 class OutputFile : public QIODevice {
 public:
@@ -28,11 +19,11 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Opens the target as described above. On failure returns false and sets
-    // `reason` to one line without the file's name.
+    // Opens the target. On failure returns false and sets `reason` to one
+    // line without the file's name.
     bool Open(QString& reason);
     // True once a write has failed; the data since is dropped.
-    bool Failed() const { return error_ != 0; }
+    bool Failed() const { return file_.Failed(); }
     // Writes out what is buffered, syncs, checks the size and closes; then
     // puts the temporary file in the target's place. On failure returns false
     // with the reason, and the target is as it was (a device or a pipe keeps
@@ -52,16 +43,7 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
-    void WriteOut();
-    void Close();
-
-    std::string path_;    // as given
-    std::string target_;  // the file that ends up holding the data
-    std::string temp_;    // the temporary file beside it; empty when in place
-    int fd_ = -1;
-    int error_ = 0;
-    long long written_ = 0;
-    std::string buffer_;
+    ReplacingFile file_;
 };
 
 // The system's words for an error number, as one line.

@@ -1,16 +1,20 @@
 #include "boardfiles.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <algorithm>
 #include <string>
 
 #include "boardfile.h"
+#include "safefile.h"
 #include "platform.h"
 #include "puzzel.h"
 
@@ -88,23 +92,12 @@ QString UserBoardFolder() { return QStandardPaths::writableLocation(QStandardPat
 bool MakeUserBoardFolder() { return QDir().mkpath(UserBoardFolder()); }
 
 bool ReadBoardDrawing(const QString& path, EditGrid& drawing, QString& reason) {
-    const QFileInfo info(path);
-    if (info.isDir()) {
-        reason = "it is a folder";
-        return false;
-    }
-    if (!info.exists()) {
-        reason = "there is no such file";
-        return false;
-    }
-    // A device or a pipe could keep the window waiting for ever.
-    if (!info.isFile()) {
-        reason = "it is not a regular file";
-        return false;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        reason = file.errorString();
+    // Opened without waiting and only as a regular file: a device or a pipe
+    // could keep the window waiting for ever.
+    std::string why;
+    const int fd = OpenForReading(QFile::encodeName(path).toStdString(), why);
+    if (fd < 0) {
+        reason = why == ErrorText(ENOENT) ? QString("there is no such file") : QString::fromLocal8Bit(why.c_str());
         return false;
     }
     // In small steps, as the command-line solver reads: the reader gives up at
@@ -112,13 +105,16 @@ bool ReadBoardDrawing(const QString& path, EditGrid& drawing, QString& reason) {
     BoardTextReader reader;
     char buffer[4096];
     for (;;) {
-        const qint64 got = file.read(buffer, sizeof buffer);
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            reason = file.errorString();
+            reason = QString::fromLocal8Bit(ErrorText(errno).c_str());
+            ::close(fd);
             return false;
         }
         if (got == 0 || !reader.Feed(buffer, static_cast<size_t>(got))) break;
     }
+    ::close(fd);
     if (reader.Error().empty()) reader.Finish();
     if (!reader.Error().empty()) {
         reason = QString::fromStdString(reader.Error());
@@ -129,19 +125,10 @@ bool ReadBoardDrawing(const QString& path, EditGrid& drawing, QString& reason) {
 }
 
 bool WriteBoardFile(const QString& path, const EditGrid& drawing, int limit, QString& reason) {
-    if (QFileInfo(path).isDir()) {
-        reason = "it is a folder";
-        return false;
-    }
-    const std::string text = BoardText(drawing, limit);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    std::string why;
+    if (WriteWholeFile(QFile::encodeName(path).toStdString(), BoardText(drawing, limit), why)) return true;
+    reason = QString::fromLocal8Bit(why.c_str());
+    return false;
 }
 
 QString OpenFailedText(const QString& path, const QString& reason) {

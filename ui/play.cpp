@@ -15,7 +15,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -30,6 +29,7 @@
 #include "glyphs.h"
 #include "platform.h"
 #include "puzzel.h"
+#include "safefile.h"
 #include "solutionpicture.h"
 #include "solver.h"
 #include "stukjes.h"
@@ -749,14 +749,10 @@ bool TPlayWindow::SavePosition(const QString& path, QString& error) const {
             const int32_t v = At(position, r, c);
             drawing.Cells[c][r] = static_cast<uint8_t>(v < 0 ? 0 : 1 + v);
         }
-    const std::string text = BoardText(drawing, MaxBoardSide);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text.data(), qint64(text.size())) != qint64(text.size()) ||
-        !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    std::string reason;
+    if (WriteWholeFile(QFile::encodeName(path).toStdString(), BoardText(drawing, MaxBoardSide), reason)) return true;
+    error = QString::fromLocal8Bit(reason.c_str());
+    return false;
 }
 
 bool TPlayWindow::OpenPosition(const QString& path, QString& error) {

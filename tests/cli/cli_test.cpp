@@ -1,14 +1,17 @@
 // Runs the real quintaro-solve and checks what a user sees.
+#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -313,7 +316,9 @@ TEST(Cli, HostileBoardFiles) {
     const Case cases[] = {
         {"endless zeros", "cat /dev/zero | S --board-file -", 2,
          "quintaro-solve: standard input: line 1, column 1: unexpected character byte 0x00"},
-        {"endless zeros, named", "S --board-file /dev/zero", 2, "/dev/zero: line 1, column 1: unexpected character"},
+        // Named, a device is no board file: it is not read at all.
+        {"endless zeros, named", "S --board-file /dev/zero", 2,
+         "cannot read board file '/dev/zero': it is not a regular file"},
         {"endless line", "yes . | tr -d '\\n' | S --board-file -", 2,
          "standard input: line 1: board is wider than 29 columns"},
         {"endless line of blanks", "yes ' ' | tr -d '\\n' | S --board-file -", 2,
@@ -384,14 +389,33 @@ Running Start(const std::vector<std::string>& args, const std::string& name) {
     return r;
 }
 
-// True once the process catches SIGINT: it has opened its solutions file and
-// its search is about to start or running. False if it ended first.
-bool WaitUntilSearching(pid_t pid) {
+// True once the process catches SIGINT and, where `file` is given, has that
+// file open: its search is about to start or running (it catches signals from
+// its start, before it opens any file). False if it ended first.
+bool WaitUntilSearching(pid_t pid, const std::string& file = "") {
+    char wanted[PATH_MAX] = {};
+    if (!file.empty() && realpath(file.c_str(), wanted) == nullptr) wanted[0] = '\0';
+    const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+    auto hasFile = [&] {
+        if (file.empty()) return true;
+        if (!wanted[0] && realpath(file.c_str(), wanted) == nullptr) return false;
+        DIR* d = opendir(folder.c_str());
+        if (!d) return false;
+        bool found = false;
+        while (const dirent* e = readdir(d)) {
+            char target[PATH_MAX] = {};
+            const ssize_t n = readlink((folder + "/" + e->d_name).c_str(), target, sizeof target - 1);
+            if (n > 0 && std::string(target, static_cast<size_t>(n)) == wanted) found = true;
+        }
+        closedir(d);
+        return found;
+    };
     for (int tries = 0; tries < 2000; ++tries) {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
         std::string line;
         while (std::getline(status, line))
-            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1)
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) >> (SIGINT - 1)) & 1 &&
+                hasFile())
                 return true;
         usleep(5000);
     }
@@ -461,7 +485,7 @@ TEST(Cli, SignalsStopTheSearchWithEveryCompleteBlock) {
         args.insert(args.end(), {"--out", file});
         const Running r = Start(args, "interrupted");
         ASSERT_GT(r.pid, 0);
-        ASSERT_TRUE(WaitUntilSearching(r.pid));
+        ASSERT_TRUE(WaitUntilSearching(r.pid, file));
         usleep(c.delayMs * 1000);
         kill(r.pid, c.signal);
         EXPECT_EQ(Wait(r.pid), 128 + c.signal) << Read(r.err);
@@ -477,6 +501,84 @@ TEST(Cli, SignalsStopTheSearchWithEveryCompleteBlock) {
     }
 }
 
+// Standard output a pipe whose reader has gone before anything was written
+// (a `| head` that has read all it wants): a failed write like any other, one
+// line and status 2, in every mode; never a silent death by SIGPIPE.
+TEST(Cli, AReaderThatHasGoneIsOneLine) {
+    for (const std::string args :
+         {"--help", "--list", "3", "--quiet 3", "--count 4", "--first 3", "--out - --quiet 3", "--out - 4"}) {
+        SCOPED_TRACE(args);
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        close(fds[0]);
+        const std::string err = Dir() + "/gone.err";
+        std::vector<std::string> all{QUINTARO_SOLVE};
+        std::istringstream words(args);
+        for (std::string w; words >> w;) all.push_back(w);
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t files;
+        posix_spawn_file_actions_init(&files);
+        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&files, fds[1], 1);
+        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = -1;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&files);
+        close(fds[1]);
+        EXPECT_EQ(Wait(pid), 2);
+        EXPECT_EQ(Read(err), "quintaro-solve: cannot write to standard output: Broken pipe\n");
+    }
+}
+
+// A disk that fills up under --out: one line, status 2, and the file ends
+// after the last whole block, the start of the file of a search alone.
+TEST(Cli, AFullDiskLeavesWholeBlocks) {
+    const std::string small = Dir() + "/small";
+    mkdir(small.c_str(), 0755);
+    if (mount("tmpfs", small.c_str(), "tmpfs", 0, "size=64k") != 0) GTEST_SKIP() << "cannot mount a small file system";
+    const std::string file = small + "/sol.txt";
+    const Outcome r = Solve("--jobs 1 --out '" + file + "' 3");
+    const std::string text = Read(file);
+    umount(small.c_str());
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "quintaro-solve: Cannot close \"" + file + "\": No space left on device\n");
+    const Outcome whole = Solve("--jobs 1 --out - --quiet 3");
+    ASSERT_GT(text.size(), 1000u);
+    EXPECT_LT(text.size(), whole.out.size());
+    EXPECT_EQ(text, whole.out.substr(0, text.size()));
+    EXPECT_EQ(text.substr(text.size() - 5), "---\r\n");
+}
+
+// A signal in the first milliseconds, before or after the solutions file is
+// opened: the program either dies of it before it has touched the file (the
+// system's loader has not yet run main), or stops the search with its
+// summary; it never dies leaving the file opened and cut.
+TEST(Cli, EarlySignalsNeverLeaveACutFile) {
+    const std::string file = Dir() + "/early.txt";
+    int stopped = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        Write(file, "Solution 1:\r\nold\r\n---\r\n");
+        const Running r = Start({"--out", file, "--all-orientations", "4"}, "early");
+        ASSERT_GT(r.pid, 0);
+        usleep(static_cast<useconds_t>((round % 5) * 1000));
+        kill(r.pid, SIGTERM);
+        const int status = Wait(r.pid);
+        if (status == -1) {
+            EXPECT_EQ(Read(file), "Solution 1:\r\nold\r\n---\r\n");
+            continue;
+        }
+        ++stopped;
+        EXPECT_TRUE(status == 128 + SIGTERM || status == 0) << status << " " << Read(r.err);
+        const std::string text = Read(file);
+        EXPECT_GE(CountBlocks(text, 6, 10), 0);
+        if (status == 128 + SIGTERM) EXPECT_NE(Read(r.out).find("interrupted by SIGTERM"), std::string::npos);
+    }
+    EXPECT_GT(stopped, 0);
+}
+
 // A second search naming the file the first is writing is refused with one
 // line and status 2, before it has touched the file: the first one's file is
 // byte for byte that of a search alone.
@@ -487,7 +589,7 @@ TEST(Cli, SecondSearchOnTheSameFileIsRefused) {
     args.insert(args.end(), {"--quiet", "--out", file});
     const Running first = Start(args, "first");
     ASSERT_GT(first.pid, 0);
-    ASSERT_TRUE(WaitUntilSearching(first.pid));
+    ASSERT_TRUE(WaitUntilSearching(first.pid, file));
     for (const char* second : {"1", "--all-orientations 6"}) {
         const Outcome r = Solve(std::string("--out '") + file + "' " + second);
         EXPECT_EQ(r.status, 2);

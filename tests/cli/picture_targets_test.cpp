@@ -7,6 +7,8 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -77,6 +79,8 @@ enum class Target {
     LongName,
     PipeWithReader,
     PipeWithoutReader,
+    PipeReaderLeaves,
+    BeingWritten,
     Folder,
     ReadOnlyFolder,
     FullFileSystem,
@@ -98,6 +102,7 @@ TEST_P(PictureTargets, NeverDestroyed) {
     std::string prefix, suffix;
     std::string expectedError;  // the one line on failure; empty: success
     std::string mounted;
+    int holder = -1;
 
     switch (c.target) {
         case Target::NewFile:
@@ -143,6 +148,21 @@ TEST_P(PictureTargets, NeverDestroyed) {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
             expectedError = "it is a pipe that no program reads from";
             break;
+        case Target::PipeReaderLeaves:
+            // The reader takes 100 bytes and goes while the sheet is written.
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+            prefix = "head -c 100 '" + path + "' >/dev/null & ";
+            suffix = "; s=$?; wait; exit $s";
+            args = "--limit 400 --quiet 4 --picture '" + path + "'";
+            expectedError = "Broken pipe";
+            break;
+        case Target::BeingWritten:
+            // Another search's solutions file: it holds the file's lock.
+            Write(path, Old);
+            holder = open(path.c_str(), O_WRONLY);
+            ASSERT_EQ(flock(holder, LOCK_EX), 0);
+            expectedError = "another search is writing to it";
+            break;
         case Target::Folder:
             mkdir(path.c_str(), 0755);
             expectedError = "it is a folder";
@@ -178,6 +198,7 @@ TEST_P(PictureTargets, NeverDestroyed) {
     const std::string before = c.target == Target::FullFileSystem ? Read(written) : "";
 
     const Outcome r = Shell(prefix + "'" + QUINTARO_SOLVE + "' " + args + " </dev/null" + suffix);
+    if (holder >= 0) close(holder);
     if (c.target == Target::ReadOnlyFolder) chmod(folder.c_str(), 0755);
 
     if (expectedError.empty()) {
@@ -222,7 +243,11 @@ TEST_P(PictureTargets, NeverDestroyed) {
             EXPECT_TRUE(LooksWhole(Read(folder + "/read"), format));
             break;
         case Target::PipeWithoutReader:
+        case Target::PipeReaderLeaves:
             EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFIFO));
+            break;
+        case Target::BeingWritten:
+            EXPECT_EQ(Read(path), Old);
             break;
         case Target::Folder:
             EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFDIR));
@@ -250,10 +275,32 @@ INSTANTIATE_TEST_SUITE_P(
                           TargetCase{"BlockDevice", Target::BlockDevice}, TargetCase{"LongName", Target::LongName},
                           TargetCase{"PipeWithReader", Target::PipeWithReader},
                           TargetCase{"PipeWithoutReader", Target::PipeWithoutReader},
+                          TargetCase{"PipeReaderLeaves", Target::PipeReaderLeaves},
+                          TargetCase{"BeingWritten", Target::BeingWritten},
                           TargetCase{"Folder", Target::Folder}, TargetCase{"ReadOnlyFolder", Target::ReadOnlyFolder},
                           TargetCase{"FullFileSystem", Target::FullFileSystem}),
         ::testing::ValuesIn(Formats)),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param); });
+
+// The sheet and the solutions file of one run are two files, however they
+// are named: the one would replace the other.
+TEST(PictureTargetsOfOneRun, AreDistinctFiles) {
+    const std::string folder = CaseFolder("same");
+    Write(folder + "/real.svg", Old);
+    ASSERT_EQ(symlink("real.svg", (folder + "/link.svg").c_str()), 0);
+    const std::pair<std::string, std::string> names[] = {
+        {folder + "/new.svg", folder + "/./new.svg"},
+        {folder + "/real.svg", folder + "/link.svg"},
+    };
+    for (const auto& [out, picture] : names) {
+        SCOPED_TRACE(out + " " + picture);
+        const Outcome r = Solve("--limit 2 3 --out '" + out + "' --picture '" + picture + "'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "quintaro-solve: --out and --picture name the same file '" + picture + "': give each its own\n");
+    }
+    EXPECT_EQ(Read(folder + "/real.svg"), Old);
+    EXPECT_FALSE(Exists(folder + "/new.svg"));
+}
 
 // SIGTERM while the sheet of 9356 pictures is drawn: the drawing stops, the
 // old file stays, the summary says so and the status is 128 + 15.

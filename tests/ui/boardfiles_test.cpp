@@ -2,6 +2,10 @@
 // Save, Clear, drag and undo through real mouse and key events, a board file
 // named at start, and the user's board folder in the list. Every file lives
 // in a scratch home folder.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -350,6 +354,72 @@ private slots:
         Edit(driver);
         QVERIFY(QFileInfo(Work() + "/folder").isDir());
         QCOMPARE(QDir(Work() + "/folder").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    void saveKeepsWhatIsThere_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a full disk") << "full disk" << "No space left on device";
+        QTest::newRow("a link to nothing") << "dangling link" << "it is a symbolic link to a file that does not exist";
+        QTest::newRow("a pipe nobody reads") << "pipe" << "it is a pipe that no program reads from";
+        QTest::newRow("a file another search writes") << "locked" << "another search is writing to it";
+    }
+
+    // A save that cannot be done says why and leaves what was there: the old
+    // board on a full disk whole, a link a link to nothing, a pipe a pipe.
+    void saveKeepsWhatIsThere() {
+        QFETCH(QString, target);
+        QFETCH(QString, reason);
+        const QString old = "X.X\n...\nX.X\n";
+        QString folder = Work();
+        QTemporaryDir small;
+        bool mounted = false;
+        if (target == "full disk") {
+            if (geteuid() != 0) QSKIP("mounting a small tmpfs needs root");
+            mounted = ::mount("tmpfs", QFile::encodeName(small.path()).constData(), "tmpfs", 0, "size=8k") == 0;
+            if (!mounted) QSKIP("cannot mount a small tmpfs here");
+            folder = small.path();
+        }
+        const QString path = folder + "/board.quintaro";
+        int holder = -1;
+        if (target == "full disk" || target == "locked") {
+            QVERIFY(WriteFile(path, old.toLatin1()));
+            // The old board and a filler leave less room than the new board needs.
+            if (target == "full disk") WriteFile(folder + "/filler", QByteArray(8192 - 4096 - 100, 'f'));
+            if (target == "locked") {
+                holder = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+                QVERIFY(::flock(holder, LOCK_EX) == 0);
+            }
+        } else if (target == "dangling link") {
+            QVERIFY(QFile::link("nowhere.quintaro", path));
+        } else {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        }
+        Start();
+        Driver driver;
+        driver.whileOpen = [&](TfrmEdit& d) {
+            // A board as wide as the grid, larger than the room left.
+            if (target == "full disk") ClickSquares(GridWith(QPoint(0, 0), QStringList(EditSide, QString(EditSide, 'X'))));
+            QVERIFY(!d.SaveBoardFile(path));
+            QCOMPARE(driver.boxes.size(), 1);
+            QCOMPARE(driver.boxes[0], QString("Cannot save \"%1\": %2").arg(path, reason));
+            QCOMPARE(driver.icons[0], QMessageBox::Critical);
+            Click(d.cmdCancel);
+        };
+        Edit(driver);
+        if (holder >= 0) ::close(holder);
+        const QFileInfo info(path);
+        if (target == "dangling link") {
+            QVERIFY(info.isSymLink());
+            QVERIFY(!QFileInfo::exists(Work() + "/nowhere.quintaro"));
+        } else if (target == "pipe") {
+            struct stat st {};
+            QVERIFY(::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        } else {
+            QCOMPARE(ReadAll(path), old.toLatin1());
+        }
+        QCOMPARE(QDir(folder).entryList({".*.part"}, QDir::Hidden | QDir::Files), QStringList());
+        if (mounted) ::umount(QFile::encodeName(small.path()).constData());
     }
 
     // A grid without a square is no board: Save says so and asks for no file.

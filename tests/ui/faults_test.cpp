@@ -209,10 +209,14 @@ private slots:
             QCOMPARE(SolutionCount, stopAt);
         }
         if (disk > 0) {
-            // Every byte that fitted is the byte a fault-free search writes
-            // there, and the disk took all it could.
+            // The file is the start of the one a fault-free search writes, and
+            // ends after the last whole block that fitted: the part of a
+            // block the disk still took is cut off again.
             const QByteArray text = ReadAll(name);
-            QCOMPARE(text.size(), qsizetype(disk) * 1024);
+            const qsizetype block = FirstBlocks(reference, 1).size();
+            QVERIFY2(text.size() <= qsizetype(disk) * 1024 && text.size() > qsizetype(disk) * 1024 - block,
+                     qPrintable(QString::number(text.size())));
+            QVERIFY(text.endsWith("---\r\n"));
             QVERIFY(text == reference.left(text.size()));
             if (!failsInSearch) QVERIFY(FirstBlocks(reference, stopAt).size() > text.size());
         }
