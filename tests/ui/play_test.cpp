@@ -2,7 +2,13 @@
 // table: laying pieces by mouse and by keyboard, refusals, undo and redo, the
 // count in the background against the full list of tilings, Hint and Finish,
 // and the number of a solved position in the solutions file's list.
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
@@ -10,6 +16,8 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -673,6 +681,58 @@ private slots:
         QVERIFY(!window_->OpenPosition(QDir::temp().filePath("no such board.quintaro"), error));
         QVERIFY(!error.isEmpty());
         QVERIFY(window_->Pieces()[I].On != window_->Pieces()[P].On);
+    }
+
+    // Saving a position never costs a file: a device is written as it is, a
+    // link to nothing and a pipe nobody reads are refused, a full disk keeps
+    // the old position; opening a pipe nobody writes to is refused at once
+    // instead of hanging the window.
+    void positionFilesAreNeverLostNorWaitedFor() {
+        QTest::keyClick(window_->Table(), Qt::Key_I);
+        QTest::keyClick(window_->Table(), Qt::Key_Return);
+        QTemporaryDir dir;
+        const QByteArray folder = QFile::encodeName(dir.path());
+        QString error;
+
+        const QString device = dir.filePath("null.quintaro");
+        if (::mknod((folder + "/null.quintaro").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+            QVERIFY2(window_->SavePosition(device, error), qPrintable(error));
+            QVERIFY(QFileInfo(device).exists() && !QFileInfo(device).isFile());
+        }
+        const QString dangling = dir.filePath("dangling.quintaro");
+        QVERIFY(QFile::link("nowhere.quintaro", dangling));
+        QVERIFY(!window_->SavePosition(dangling, error));
+        QCOMPARE(error, QString("it is a symbolic link to a file that does not exist"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("nowhere.quintaro")));
+
+        const QString pipe = dir.filePath("pipe.quintaro");
+        QVERIFY(::mkfifo((folder + "/pipe.quintaro").constData(), 0600) == 0);
+        QVERIFY(!window_->SavePosition(pipe, error));
+        QCOMPARE(error, QString("it is a pipe that no program reads from"));
+        const int64_t pieces = std::count_if(std::begin(window_->Pieces()), std::end(window_->Pieces()),
+                                             [](const auto& p) { return p.On; });
+        QVERIFY(!window_->OpenPosition(pipe, error));
+        QVERIFY2(error.endsWith("it is not a regular file"), qPrintable(error));
+        QCOMPARE(std::count_if(std::begin(window_->Pieces()), std::end(window_->Pieces()),
+                               [](const auto& p) { return p.On; }),
+                 pieces);
+
+        if (::geteuid() == 0) {
+            QTemporaryDir small;
+            const QByteArray at = QFile::encodeName(small.path());
+            if (::mount("tmpfs", at.constData(), "tmpfs", 0, "size=4k") == 0) {
+                const QString path = small.filePath("old.quintaro");
+                QFile old(path);
+                QVERIFY(old.open(QIODevice::WriteOnly));
+                old.write(QByteArray(4096 - 40, '.'));
+                old.close();
+                QVERIFY(!window_->SavePosition(path, error));
+                QCOMPARE(error, QString::fromLocal8Bit(std::strerror(ENOSPC)));
+                QCOMPARE(QFileInfo(path).size(), 4096 - 40);
+                QCOMPARE(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.quintaro"});
+                ::umount(at.constData());
+            }
+        }
     }
 
     // The main window's button opens the window on the board it shows; its
