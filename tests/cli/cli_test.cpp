@@ -370,7 +370,8 @@ struct Running {
     std::string out, err;
 };
 
-Running Start(const std::vector<std::string>& args, const std::string& name) {
+// Its standard output goes to `output` instead of a file where one is given.
+Running Start(const std::vector<std::string>& args, const std::string& name, int output = -1) {
     Running r;
     r.out = Dir() + "/" + name + ".out";
     r.err = Dir() + "/" + name + ".err";
@@ -382,7 +383,10 @@ Running Start(const std::vector<std::string>& args, const std::string& name) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 1, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (output >= 0)
+        posix_spawn_file_actions_adddup2(&files, output, 1);
+    else
+        posix_spawn_file_actions_addopen(&files, 1, r.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&files, 2, r.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (posix_spawn(&r.pid, argv[0], &files, nullptr, argv.data(), environ) != 0) r.pid = -1;
     posix_spawn_file_actions_destroy(&files);
@@ -511,23 +515,14 @@ TEST(Cli, AReaderThatHasGoneIsOneLine) {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         close(fds[0]);
-        const std::string err = Dir() + "/gone.err";
-        std::vector<std::string> all{QUINTARO_SOLVE};
-        std::istringstream words(args);
-        for (std::string w; words >> w;) all.push_back(w);
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_adddup2(&files, fds[1], 1);
-        posix_spawn_file_actions_addopen(&files, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        pid_t pid = -1;
-        ASSERT_EQ(posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&files);
+        std::vector<std::string> words;
+        std::istringstream split(args);
+        for (std::string w; split >> w;) words.push_back(w);
+        const Running r = Start(words, "gone", fds[1]);
         close(fds[1]);
-        EXPECT_EQ(Wait(pid), 2);
+        ASSERT_GT(r.pid, 0);
+        EXPECT_EQ(Wait(r.pid), 2);
+        const std::string err = r.err;
         EXPECT_EQ(Read(err), "quintaro-solve: cannot write to standard output: Broken pipe\n");
     }
 }

@@ -22,8 +22,10 @@
 #include <thread>
 #include <vector>
 
+#include "../file_checks.h"
 #include "solve_runner.h"
 
+using namespace file_checks;
 using namespace solve_runner;
 
 namespace {
@@ -40,23 +42,6 @@ bool LooksWhole(const std::string& data, const std::string& format) {
     return data.compare(0, 5, "%PDF-") == 0 && data.find("%%EOF") != std::string::npos;
 }
 
-mode_t Mode(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
-}
-
-// Files the writer might have left beside its target.
-std::vector<std::string> Leftovers(const std::string& folder) {
-    std::vector<std::string> found;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) found.push_back(name);
-        }
-        closedir(d);
-    }
-    return found;
-}
 
 // A fresh folder of its own for each case.
 std::string CaseFolder(const std::string& name) {

@@ -23,8 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "../file_checks.h"
 #include "safefile.h"
 #include "solutionfile.h"
+
+using namespace file_checks;
 
 namespace {
 
@@ -37,22 +40,6 @@ std::string Read(const std::string& path) {
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-mode_t Mode(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
-}
-
-std::vector<std::string> Leftovers(const std::string& folder) {
-    std::vector<std::string> found;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string name = e->d_name;
-            if (name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0) found.push_back(name);
-        }
-        closedir(d);
-    }
-    return found;
-}
 
 std::string CaseFolder(const std::string& name) {
     const std::string folder = ::testing::TempDir() + "/quintaro_files_" + std::to_string(getpid()) + "_" + name;
