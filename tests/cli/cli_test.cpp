@@ -552,13 +552,20 @@ TEST(Cli, AFullDiskLeavesWholeBlocks) {
 // summary; it never dies leaving the file opened and cut.
 TEST(Cli, EarlySignalsNeverLeaveACutFile) {
     const std::string file = Dir() + "/early.txt";
+    // The signals are spread over the time the program takes to start and
+    // end when it does nothing (a few milliseconds here, many more under the
+    // sanitizers), so that some come before main and some after.
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_EQ(Wait(Start({"--version"}, "early").pid), 0);
+    const auto startup =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - before).count();
     int stopped = 0;
     for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE(round);
         Write(file, "Solution 1:\r\nold\r\n---\r\n");
         const Running r = Start({"--out", file, "--all-orientations", "4"}, "early");
         ASSERT_GT(r.pid, 0);
-        usleep(static_cast<useconds_t>((round % 5) * 1000));
+        usleep(static_cast<useconds_t>(startup * (round % 10) / 6));
         kill(r.pid, SIGTERM);
         const int status = Wait(r.pid);
         if (status == -1) {
