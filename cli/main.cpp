@@ -22,7 +22,6 @@
 
 #include "boardfile.h"
 #include "completions.h"
-#include "questions.h"
 #include "notiling.h"
 #include "picture.h"
 #include "safefile.h"

@@ -1,21 +1,7 @@
 // The entry point of the search: Solve takes the board as a value
-// (search_board.h), asks for its plan (planner.cpp, where every choice of
-// path is made) and runs it. The paths live in files of their own:
-//   live_board      the only writer of the grid, the stacks, PieceUsed and
-//                   PlacementCount during a search; the live-picture rules
-//   slot_table      the orientations as slots, in the order they are tried
-//   grid_walk       the general walk on the grid, for any board
-//   whole_board     a board held whole in one to four words, and its checks
-//   whole_walk      the walk on such a picture
-//   lay_down        a board laid down another way, as a new value
-//   turned_boards   the collected search: boards searched laid down another
-//                   way, by classes or by the X (classes_cross), reported
-//                   in the order of the search on the board itself
-//   split_search    the whole-board walk split over threads (--jobs)
-//   dead_positions  positions known to hold no solution
-//   pockets         the rule that every pocket of free squares can be filled
-//   bits.h          the bit pictures
-// docs/ENGINE.md has the map.
+// (search_board.h), asks for its plan (planner.cpp, where the choice of path
+// is made) and runs it. docs/ENGINE.md has the map of the files the paths
+// live in.
 #include "solver.h"
 
 #include <exception>

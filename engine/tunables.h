@@ -49,7 +49,7 @@ constexpr int MaxSplitDepth = 4;
 constexpr auto EventInterval = std::chrono::milliseconds(20);
 
 // ---- Choosing the way a board is laid down (the estimates of the trees'
-//      sizes, ChooseTurn in turned_boards.cpp)
+//      sizes, ChooseTurn in choose_way.cpp)
 // A first sample of this many probes per way (EstimateSearchCost)...
 constexpr int FirstProbes = 32;
 // ... tells a small search: one of fewer placements tried than this takes

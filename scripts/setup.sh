@@ -59,7 +59,7 @@ quintaro_build() {
 # with the sanitizers.
 quintaro_build_sanitized() {
   quintaro_build "$QUINTARO_ASAN_BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DQUINTARO_UI=OFF -DQUINTARO_SANITIZE=ON
+    -DQUINTARO_UI=OFF -DQUINTARO_SANITIZE=ON "$@"
 }
 
 # The Debian package, from the normal build, checked without installing it:

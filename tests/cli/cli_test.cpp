@@ -155,7 +155,7 @@ TEST(Cli, PiecesInPlaceListEveryCompletion) {
 TEST(Cli, JobsWriteTheFileOfOneThread) {
     const std::string wide = Dir() + "/wide.txt";
     Write(wide, "............\n............\n............\n............\n............\n");
-    for (const std::string board : {std::string("'6x10 rectangle'"), "--board-file '" + wide + "'"}) {
+    for (const std::string& board : {std::string("'6x10 rectangle'"), "--board-file '" + wide + "'"}) {
         SCOPED_TRACE(board);
         const std::string one = Dir() + "/one.txt", two = Dir() + "/two.txt", some = Dir() + "/some.txt";
         EXPECT_EQ(Solve("--quiet --jobs 1 --out '" + one + "' " + board).status, 0);
@@ -576,7 +576,9 @@ TEST(Cli, EarlySignalsNeverLeaveACutFile) {
         EXPECT_TRUE(status == 128 + SIGTERM || status == 0) << status << " " << Read(r.err);
         const std::string text = Read(file);
         EXPECT_GE(CountBlocks(text, 6, 10), 0);
-        if (status == 128 + SIGTERM) EXPECT_NE(Read(r.out).find("interrupted by SIGTERM"), std::string::npos);
+        if (status == 128 + SIGTERM) {
+            EXPECT_NE(Read(r.out).find("interrupted by SIGTERM"), std::string::npos);
+        }
     }
     EXPECT_GT(stopped, 0);
 }
@@ -659,8 +661,9 @@ TEST(Cli, CountAndFirst) {
         ASSERT_EQ(found.size(), 1u);
         EXPECT_EQ(Read(one).rfind("Solution 1:\r\n", 0), 0u);
         // a tiling of the board, maybe a mirror image of one listed
-        if (std::string(c.board).find("--all") != std::string::npos || c.board.find("board-file") != std::string::npos)
+        if (std::string(c.board).find("--all") != std::string::npos || c.board.find("board-file") != std::string::npos) {
             EXPECT_NE(std::find(listed.begin(), listed.end(), found[0]), listed.end());
+        }
         const Outcome shown = Solve("--first " + c.board);
         EXPECT_NE(shown.out.find("Solutions:  1\nTiling:     "), std::string::npos) << shown.out;
     }

@@ -63,7 +63,9 @@ TEST(KillNine, LeavesWholeBlocks) {
         const std::string part = Read(killed);
         SCOPED_TRACE("killed after " + std::to_string(when.count()) + " us, " + std::to_string(part.size()) + " bytes");
         EXPECT_EQ(full.compare(0, part.size(), part), 0) << "not the start of the whole file";
-        if (!part.empty()) EXPECT_EQ(part.substr(part.size() - 5), "---\r\n") << "a torn last block";
+        if (!part.empty()) {
+            EXPECT_EQ(part.substr(part.size() - 5), "---\r\n") << "a torn last block";
+        }
         cut += !part.empty() && part.size() < full.size();
     }
     // Most kills land while blocks are being written; the test means little

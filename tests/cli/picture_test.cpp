@@ -96,9 +96,15 @@ TEST_P(Pictures, WritesTheSheet) {
     const std::string data = Read(path);
     ASSERT_FALSE(data.empty());
     const std::string ext = path.substr(path.rfind('.') + 1);
-    if (ext == "png") EXPECT_EQ(data.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    if (ext == "svg") EXPECT_NE(data.find("<svg"), std::string::npos);
-    if (ext == "pdf") EXPECT_EQ(data.substr(0, 5), "%PDF-");
+    if (ext == "png") {
+        EXPECT_EQ(data.substr(0, 8), "\x89PNG\r\n\x1a\n");
+    }
+    if (ext == "svg") {
+        EXPECT_NE(data.find("<svg"), std::string::npos);
+    }
+    if (ext == "pdf") {
+        EXPECT_EQ(data.substr(0, 5), "%PDF-");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

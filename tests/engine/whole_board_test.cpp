@@ -106,7 +106,7 @@ TEST_F(WholeBoardChecks, ADownwardDeadEndIsCoverableExactlyWhenAPlacementCoversI
 // how often it said so and how often they were joined, {-1, -1} at the first
 // wrong answer.
 template <int N>
-std::pair<int, int> CompareJoinedAround(const WholeBoard<N>& b, const SlotTable& slots, uint64_t seed) {
+std::pair<int, int> CompareJoinedAround(const WholeBoard<N>& b, uint64_t seed) {
     Random rnd(seed);
     const int s = b.Stride;
     int said = 0, joined = 0;
@@ -168,7 +168,7 @@ TEST_F(WholeBoardChecks, SquaresAroundAPieceAreSaidJoinedOnlyWhenTheyAre) {
         const int words = laid.Picture.Words();
         ASSERT_TRUE(words == 1 || words == 2) << "expected a picture of one or two words";
         const std::pair<int, int> counts =
-            laid.Picture.Visit([&](const auto& b) { return CompareJoinedAround(b, laid.Slots, 2 + words); });
+            laid.Picture.Visit([&](const auto& b) { return CompareJoinedAround(b, 2 + words); });
         // It misses squares joined only further away: in these scattered
         // positions a third to a half of the joined ones, in a search's very
         // few. A forest that joins nothing would miss them all.
