@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,27 @@ namespace {
 
 enum Piece { T = 1, U, V, W, X, Y, Z, F, I, L, N, P };
 
+// A catalogue board as a value. Loading one goes through the program's grid,
+// which a play window's count borrows while it runs in its thread: so every
+// board is loaded at the first call, before any window counts, and the
+// values are handed out from then on.
 PartialTiling CatalogueBoard(const std::string& name) {
+    static const std::map<std::string, PartialTiling> boards = [] {
+        std::map<std::string, PartialTiling> all;
+        for (int e = 0; e <= LastPuzzel; ++e) {
+            LoadPuzzel(Puzzels[e]);
+            all.emplace(Puzzels[e].Name, PartialTiling::FromGrid());
+        }
+        return all;
+    }();
+    const auto it = boards.find(name);
+    if (it == boards.end()) qFatal("no board %s", name.c_str());
+    return it->second;
+}
+
+// The same, loaded into the program's grid for a search of the test's own:
+// only once the window's count is over.
+PartialTiling LoadCatalogueBoard(const std::string& name) {
     for (int e = 0; e <= LastPuzzel; ++e)
         if (Puzzels[e].Name == name) {
             LoadPuzzel(Puzzels[e]);
@@ -342,7 +363,7 @@ private slots:
     // makes it 0 and is marked.
     void countsMatchTheFullList() {
         QVERIFY(WaitForCount(*window_));
-        const PartialTiling board = CatalogueBoard("6x10 rectangle");
+        const PartialTiling board = LoadCatalogueBoard("6x10 rectangle");
         Collector all;
         SolveCompletions(all);
         QCOMPARE(all.tilings.size(), size_t{9356});
@@ -368,7 +389,7 @@ private slots:
     void countsTheLastOfMovesMadeDuringCounts() {
         // the test's own search waits for the window's: one at a time
         QVERIFY(WaitForCount(*window_));
-        const PartialTiling board = CatalogueBoard("6x10 rectangle");
+        const PartialTiling board = LoadCatalogueBoard("6x10 rectangle");
         Collector all;
         SolveCompletions(all);
         PartialTiling tiling = board;
