@@ -54,7 +54,7 @@ Count BaselineSolve() {
 
 class CountingHost : public SolveHost {
 public:
-    void SolutionFound() override { ++SolutionCount; }
+    void ReportTiling() override { ++SolutionCount; }
     // as the command-line solver: the search may take the cheapest order
     bool WatchesSolutions() const override { return false; }
 };

@@ -52,7 +52,7 @@ class BenchHost : public SolveHost {
 public:
     TextFile* file = nullptr;
     int64_t limit = -1;
-    void SolutionFound() override {
+    void ReportTiling() override {
         ++SolutionCount;
         if (file) WriteSolutionBlock(*file, SolutionCount);
         if (limit >= 0 && SolutionCount >= limit) StopRequested = true;
@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
         Load(rect, true);
         struct Keep : SolveHost {
             std::vector<int32_t> cells;
-            void SolutionFound() override {
+            void ReportTiling() override {
                 if (++SolutionCount == 4000) cells.assign(std::begin(BoardCells), std::end(BoardCells));
             }
         } keep;

@@ -30,7 +30,7 @@ namespace {
 class KeepingHost : public SolveHost {
 public:
     SolutionList* list = nullptr;
-    void SolutionFound() override {
+    void ReportTiling() override {
         ++SolutionCount;
         list->Add();
     }

@@ -45,7 +45,7 @@ void KeepBest(Times& best, double wall, double cpu) {
 
 class CountingHost : public SolveHost {
 public:
-    void SolutionFound() override { ++SolutionCount; }
+    void ReportTiling() override { ++SolutionCount; }
 };
 
 int Entry(const char* name) {
@@ -98,7 +98,7 @@ void InWindow(int entry, int32_t& solutions, Times& best) {
 // Stops the search at its first solution, leaving it in the grid.
 class FirstSolutionHost : public SolveHost {
 public:
-    void SolutionFound() override {
+    void ReportTiling() override {
         ++SolutionCount;
         StopRequested = true;
     }

@@ -152,7 +152,7 @@ public:
     std::vector<std::string> firstTiling;
     Clock::time_point started = Clock::now();
 
-    void SolutionFound() override {
+    void ReportTiling() override {
         ++SolutionCount;
         if (file) {
             WriteSolutionBlock(*file, SolutionCount);
@@ -165,7 +165,7 @@ public:
         NoteEndSignal();
     }
 
-    void ProcessMessages() override {
+    void LetEventsThrough() override {
         NoteEndSignal();
         if (file) file->FlushEvery(FlushInterval);
         if (!progress) return;
@@ -421,7 +421,7 @@ int main(int argc, char** argv) {
         std::string text;
         void SetCaption(const std::string&) override {}
         void SetSymmetryText(const std::string& t) override { text = t; }
-        void ShowMessage(const std::string&) override {}
+        void Announce(const std::string&) override {}
     } view;
     SetEngineView(&view);
     AnalyseSymmetry();

@@ -79,14 +79,14 @@ private:
 class PassingOn : public SolveHost {
 public:
     explicit PassingOn(SolveHost& host) : host_(host) {}
-    void SolutionFound() override { host_.SolutionFound(); }
-    void PaintCell(int32_t cellIndex) override { host_.PaintCell(cellIndex); }
+    void ReportTiling() override { host_.ReportTiling(); }
+    void SquareChanged(int32_t cellIndex) override { host_.SquareChanged(cellIndex); }
     void RepaintLive() override { host_.RepaintLive(); }
-    void ProcessMessages() override { host_.ProcessMessages(); }
+    void LetEventsThrough() override { host_.LetEventsThrough(); }
     int16_t GetCursor() override { return host_.GetCursor(); }
     void SetCursor(int16_t cursor) override { host_.SetCursor(cursor); }
     void SetSearching(bool searching) override { host_.SetSearching(searching); }
-    void ShowMessage(const std::string& text) override { host_.ShowMessage(text); }
+    void Announce(const std::string& text) override { host_.Announce(text); }
     void CloseSolutionFile() override { host_.CloseSolutionFile(); }
     bool WatchesSolutions() const override { return host_.WatchesSolutions(); }
 
@@ -105,7 +105,7 @@ public:
             if (PiecesInPlace[cell] > 0) squares_.push_back(cell);
     }
 
-    void SolutionFound() override {
+    void ReportTiling() override {
         struct Lift {
             const std::vector<int32_t>& squares;
             int32_t was[GridCells];  // read only where written
@@ -119,7 +119,7 @@ public:
             lift.was[cell] = BoardCells[cell];
             if (BoardCells[cell] <= 0) BoardCells[cell] = PiecesInPlace[cell];
         }
-        host_.SolutionFound();
+        host_.ReportTiling();
     }
     bool WatchesSolutions() const override { return watched_ || host_.WatchesSolutions(); }
 
@@ -147,8 +147,8 @@ SearchBoard FreeSquaresBoard() {
 class StopAtFirst : public WithPiecesInPlace {
 public:
     using WithPiecesInPlace::WithPiecesInPlace;
-    void SolutionFound() override {
-        WithPiecesInPlace::SolutionFound();
+    void ReportTiling() override {
+        WithPiecesInPlace::ReportTiling();
         StopRequested = true;
     }
 };
@@ -173,8 +173,8 @@ constexpr int64_t FirstTryBudget = 250000;
 class FirstTry : public StopAtFirst {
 public:
     explicit FirstTry(SolveHost& host) : StopAtFirst(host, true), host_(host) {}
-    void ProcessMessages() override {
-        StopAtFirst::ProcessMessages();
+    void LetEventsThrough() override {
+        StopAtFirst::LetEventsThrough();
         if (!StopRequested && PlacementCount > FirstTryBudget) gaveUp_ = StopRequested = true;
     }
     void SetCursor(int16_t cursor) override {
@@ -186,7 +186,7 @@ public:
             started_ = true;
         }
     }
-    void ShowMessage(const std::string&) override {}
+    void Announce(const std::string&) override {}
     void CloseSolutionFile() override {}
     bool GaveUp() const { return gaveUp_; }
 
@@ -365,9 +365,9 @@ class LaidBack : public PassingOn {
 public:
     LaidBack(SolveHost& host, bool transposed) : PassingOn(host), transposed_(transposed) {}
 
-    void SolutionFound() override {
+    void ReportTiling() override {
         if (!transposed_) {
-            host_.SolutionFound();
+            host_.ReportTiling();
             return;
         }
         struct Back {
@@ -385,10 +385,10 @@ public:
                 BoardWidth = width, BoardHeight = height, LastAnchor = last;
             }
         } back;
-        host_.SolutionFound();
+        host_.ReportTiling();
     }
-    void PaintCell(int32_t cellIndex) override {
-        if (!transposed_) host_.PaintCell(cellIndex);
+    void SquareChanged(int32_t cellIndex) override {
+        if (!transposed_) host_.SquareChanged(cellIndex);
     }
     void RepaintLive() override {
         if (!transposed_) host_.RepaintLive();
@@ -405,7 +405,7 @@ SearchPlan SolveFirstCompletion(SolveHost& host, int jobs) {
     // The clean-up the try keeps from the host, made once for the whole.
     auto cleanUp = [&] {
         host.SetCursor(savedCursor);
-        host.ShowMessage("Ready");
+        host.Announce("Ready");
         host.SetSearching(false);
         host.CloseSolutionFile();
     };

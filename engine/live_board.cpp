@@ -26,7 +26,7 @@ void LiveBoard::PaintPlaced() {
     Sync();
     const int32_t anchor = AnchorStack[depth_];
     const int32_t* o = Squares(PieceStack[depth_], OrientationStack[depth_]);
-    for (int j = 0; j < 5; ++j) host_.PaintCell(anchor + o[j]);
+    for (int j = 0; j < 5; ++j) host_.SquareChanged(anchor + o[j]);
     host_.RepaintLive();
 }
 
@@ -38,7 +38,7 @@ void LiveBoard::Clear(int32_t depth) {
     const bool paint = synced_ < PaintDepth;
     for (int j = 0; j < 5; ++j) {
         BoardCells[anchor + o[j]] = 0;
-        if (paint) host_.PaintCell(anchor + o[j]);
+        if (paint) host_.SquareChanged(anchor + o[j]);
     }
     if (paint) host_.RepaintLive();
 }

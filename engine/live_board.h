@@ -95,14 +95,14 @@ public:
     void LetEventsThroughAt(int32_t depth) {
         if (depth < MessageDepth) {
             Sync();
-            host_.ProcessMessages();
+            host_.LetEventsThrough();
         }
     }
 
     // The grid holds a complete tiling: the host hears of it.
     void ReportSolution() {
         Sync();
-        host_.SolutionFound();
+        host_.ReportTiling();
     }
 
     // Writes the pieces not yet in the grid and the stacks.

@@ -59,13 +59,13 @@ class QuestionHost : public SolveHost {
 public:
     explicit QuestionHost(const std::atomic<bool>& cancel, PartialTiling* keep = nullptr)
         : cancel_(cancel), keep_(keep) {}
-    void SolutionFound() override {
+    void ReportTiling() override {
         ++SolutionCount;
         if (keep_ && SolutionCount == 1)
             keep_->Cells[0] = -1, std::copy_n(BoardCells + 1, GridCells - 1, keep_->Cells + 1);
-        ProcessMessages();
+        LetEventsThrough();
     }
-    void ProcessMessages() override {
+    void LetEventsThrough() override {
         if (cancel_.load(std::memory_order_relaxed)) cancelled_ = StopRequested = true;
     }
     bool WatchesSolutions() const override { return false; }
@@ -82,7 +82,7 @@ private:
 CompletionCount CountCompletions(const PartialTiling& board, const std::atomic<bool>& cancel, int jobs) {
     const BorrowedBoard borrowed(board);
     QuestionHost host(cancel);
-    host.ProcessMessages();
+    host.LetEventsThrough();
     CompletionCount result;
     if (!host.Cancelled()) SolveCompletionCount(host, jobs);
     result.Count = SolutionCount;
@@ -94,7 +94,7 @@ FoundCompletion FindCompletion(const PartialTiling& board, const std::atomic<boo
     FoundCompletion result;
     const BorrowedBoard borrowed(board);
     QuestionHost host(cancel, &result.Tiling);
-    host.ProcessMessages();
+    host.LetEventsThrough();
     if (!host.Cancelled()) SolveFirstCompletion(host, jobs);
     result.Found = SolutionCount > 0;
     result.Cancelled = !result.Found && host.Cancelled();

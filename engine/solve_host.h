@@ -42,15 +42,15 @@ public:
     virtual ~SolveHost() = default;
     // BoardCells holds a complete tiling. May throw (a failed write); the
     // search then runs its clean-up and passes the error on.
-    virtual void SolutionFound() = 0;
-    virtual void PaintCell(int32_t /*cellIndex*/) {}  // one square of the live picture changed
+    virtual void ReportTiling() = 0;
+    virtual void SquareChanged(int32_t /*cellIndex*/) {}  // one square of the live picture changed
     virtual void RepaintLive() {}                     // show what was painted, now
-    virtual void ProcessMessages() {}                 // let Stop clicks and repaints through
+    virtual void LetEventsThrough() {}                 // let Stop clicks and repaints through
     virtual int16_t GetCursor() { return crDefault; }
     virtual void SetCursor(int16_t /*cursor*/) {}
     // Searching: Start and Edit off, Stop on. Idle: the reverse.
     virtual void SetSearching(bool /*searching*/) {}
-    virtual void ShowMessage(const std::string& /*text*/) {}  // modal, returns when acknowledged
+    virtual void Announce(const std::string& /*text*/) {}  // modal, returns when acknowledged
     virtual void CloseSolutionFile() {}                       // may throw
     // Whether someone watches the solutions come in while the search runs,
     // as in the window. Then a search in one thread finds them in the order

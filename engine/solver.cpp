@@ -106,7 +106,7 @@ SearchPlan Solve(SolveHost& host, const SearchBoard& board, SearchMode mode, int
     CollectingTilings = false;
 
     host.SetCursor(SavedCursor);
-    host.ShowMessage("Ready");
+    host.Announce("Ready");
     host.SetSearching(false);
     // A failing close is reported instead of an earlier failure: the user gets
     // one box, for the last thing that went wrong.

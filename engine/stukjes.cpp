@@ -354,7 +354,7 @@ void AnalyseSymmetry() {
             {"UpDown=", UpDown},     {"LeftRight=", LeftRight},     {"RotHalf=", RotHalf},
             {"RotKwart=", RotKwart}, {"DiagForward=", DiagForward}, {"DiagBackward=", DiagBackward},
         };
-        for (const auto& [name, flag] : results) TheView->ShowMessage(std::string(name) + YesNoText(flag));
+        for (const auto& [name, flag] : results) TheView->Announce(std::string(name) + YesNoText(flag));
     }
 
     if (TheView) TheView->SetSymmetryText(text);

@@ -127,7 +127,7 @@ public:
     virtual ~EngineView() = default;
     virtual void SetCaption(const std::string& text) = 0;       // main window caption
     virtual void SetSymmetryText(const std::string& text) = 0;  // lblSyms
-    virtual void ShowMessage(const std::string& text) = 0;      // modal box with OK
+    virtual void Announce(const std::string& text) = 0;      // modal box with OK
 };
 
 // The view in use, or nullptr. Not owned.

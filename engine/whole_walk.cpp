@@ -418,7 +418,7 @@ namespace {
 // A thread's walk reports nothing and takes no events.
 class SilentHost final : public SolveHost {
 public:
-    void SolutionFound() override {}
+    void ReportTiling() override {}
 };
 
 template <int N, bool Prune>

@@ -872,12 +872,12 @@ class TilingHost : public SolveHost {
 public:
     TilingHost(const std::atomic<bool>& cancel, bool watched, std::function<bool()> found)
         : cancel_(cancel), watched_(watched), found_(std::move(found)) {}
-    void SolutionFound() override {
+    void ReportTiling() override {
         ++SolutionCount;
         if (!found_()) StopRequested = true;
         ProcessMessages();
     }
-    void ProcessMessages() override {
+    void LetEventsThrough() override {
         if (cancel_.load(std::memory_order_relaxed)) cancelled_ = StopRequested = true;
     }
     bool WatchesSolutions() const override { return watched_; }
@@ -904,7 +904,7 @@ std::shared_ptr<const SolutionNumbers> ListSolutions(const PartialTiling& board,
         list->Numbers.emplace(GridKey(), ++list->Count);
         return true;
     });
-    host.ProcessMessages();
+    host.LetEventsThrough();
     if (host.Cancelled()) return nullptr;
     if (CountPiecesInPlace() > 0) {
         list->Reduced = false;
@@ -938,7 +938,7 @@ FoundCompletion AnotherCompletion(const PartialTiling& position, const std::vect
         result.Tiling = GridTiling();
         return false;
     });
-    host.ProcessMessages();
+    host.LetEventsThrough();
     if (!host.Cancelled()) SolveCompletions(host, SearchMode::Pruned, 1);
     if (host.Cancelled() && !result.Found) {
         result.Cancelled = true;

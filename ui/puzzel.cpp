@@ -88,7 +88,7 @@ public:
     void SetSymmetryText(const std::string& text) override {
         if (frmQuintaro) frmQuintaro->lblSyms->SetCaption(QString::fromStdString(text));
     }
-    void ShowMessage(const std::string& text) override { ::ShowMessage(QString::fromStdString(text)); }
+    void Announce(const std::string& text) override { ::ShowMessage(QString::fromStdString(text)); }
 };
 
 TWindowView WindowView;
@@ -113,8 +113,8 @@ public:
     // Read off the board before the search puts pieces on it.
     TWindowHost() : noTiling_(CountPiecesInPlace() > 0 ? CompletionNoTilingReason() : NoTilingReason()) {}
 
-    void SolutionFound() override { ::SolutionFound(); }
-    void PaintCell(int32_t cellIndex) override { ::PaintCell(frmQuintaro->imgVeld->Canvas(), cellIndex); }
+    void ReportTiling() override { ::SolutionFound(); }
+    void SquareChanged(int32_t cellIndex) override { ::PaintCell(frmQuintaro->imgVeld->Canvas(), cellIndex); }
     void RepaintLive() override {
         // Shallow placements come thousands of times a second, far more often
         // than a screen shows a new picture. A change within 10 ms of the last
@@ -125,7 +125,7 @@ public:
         lastRepaint_ = now;
         frmQuintaro->imgVeld->Repaint();
     }
-    void ProcessMessages() override {
+    void LetEventsThrough() override {
         // The search offers to let events through hundreds of thousands of
         // times a second near the root; asking the event loop that often would
         // cost more than the search. A hundred times a second is more than a
@@ -154,7 +154,7 @@ public:
         if (searching) frmQuintaro->Browser->Forget();
         frmQuintaro->SetSearching(searching);
     }
-    void ShowMessage(const std::string& text) override {
+    void Announce(const std::string& text) override {
         ShowWaitingSolution();
         // "Ready" waits for a person, who may end the session instead: what
         // was found is on the disk by then. A failure here shows again when

@@ -69,7 +69,7 @@ struct RecordingView : EngineView {
     std::vector<std::string> messages;
     void SetCaption(const std::string&) override {}
     void SetSymmetryText(const std::string& t) override { symmetry = t; }
-    void ShowMessage(const std::string& t) override { messages.push_back(t); }
+    void Announce(const std::string& t) override { messages.push_back(t); }
 };
 
 // A fresh piece table and catalogue, with the recording view installed.
@@ -92,7 +92,7 @@ public:
     bool recordPaint = false;
     int16_t cursor = crDefault;
 
-    void SolutionFound() override {
+    void ReportTiling() override {
         ++SolutionCount;
         std::string block;
         ForEachSolutionLine(SolutionCount, [&](const std::string& line) { block += line + "\n"; });
@@ -100,13 +100,13 @@ public:
         calls.push_back("solution");
         if (stopAfter >= 0 && SolutionCount >= stopAfter) StopRequested = true;
     }
-    void PaintCell(int32_t cell) override {
+    void SquareChanged(int32_t cell) override {
         if (recordPaint) calls.push_back("paint " + std::to_string(cell));
     }
     void RepaintLive() override {
         if (recordPaint) calls.push_back("repaint");
     }
-    void ProcessMessages() override {
+    void LetEventsThrough() override {
         if (recordPaint) calls.push_back("messages");
     }
     int16_t GetCursor() override { return cursor; }
@@ -115,7 +115,7 @@ public:
         calls.push_back("cursor " + std::to_string(c));
     }
     void SetSearching(bool on) override { calls.push_back(on ? "searching" : "idle"); }
-    void ShowMessage(const std::string& text) override { calls.push_back("message " + text); }
+    void Announce(const std::string& text) override { calls.push_back("message " + text); }
     void CloseSolutionFile() override { calls.push_back("close"); }
 };
 

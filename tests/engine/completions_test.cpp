@@ -31,7 +31,7 @@ struct KeepingHost : SolveHost {
     std::vector<Cells> tilings;
     std::string file;
     bool watched = true;
-    void SolutionFound() override {
+    void ReportTiling() override {
         tilings.push_back(GridNow());
         AddBlock(file, ++SolutionCount);
     }

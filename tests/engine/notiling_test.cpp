@@ -98,8 +98,8 @@ TEST_F(NoTiling, SolutionListGivesBackEveryTiling) {
     public:
         SolutionList* list;
         std::vector<std::vector<int32_t>>* seen;
-        void SolutionFound() override {
-            RecordingHost::SolutionFound();
+        void ReportTiling() override {
+            RecordingHost::ReportTiling();
             list->Add();
             seen->emplace_back(BoardCells, BoardCells + GridCells);
         }

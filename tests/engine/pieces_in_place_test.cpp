@@ -19,7 +19,7 @@ std::vector<std::string> SolutionBlocks(const std::string& name) {
     AnalyseSymmetry();
     struct BlockHost : SolveHost {
         std::vector<std::string> blocks;
-        void SolutionFound() override {
+        void ReportTiling() override {
             std::string block;
             ForEachSolutionLine(++SolutionCount, [&](const std::string& line) { block += line + "\r\n"; });
             blocks.push_back(block);

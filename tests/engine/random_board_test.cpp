@@ -139,12 +139,12 @@ public:
     std::vector<int32_t> strayPaint;
 
     explicit BoundedHost(int64_t b) : bound(b), board(BoardCells, BoardCells + GridCells) {}
-    void SolutionFound() override {
+    void ReportTiling() override {
         ++SolutionCount;
         Check();
     }
-    void ProcessMessages() override { Check(); }
-    void PaintCell(int32_t cell) override {
+    void LetEventsThrough() override { Check(); }
+    void SquareChanged(int32_t cell) override {
         if (cell < 0 || cell >= GridCells || board[cell] != 0) strayPaint.push_back(cell);
         Check();
     }

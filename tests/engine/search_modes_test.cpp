@@ -20,7 +20,7 @@ public:
         std::string reason;
         EXPECT_TRUE(file_.Rewrite(path, reason)) << reason;
     }
-    void SolutionFound() override {
+    void ReportTiling() override {
         ++SolutionCount;
         WriteSolutionBlock(file_, SolutionCount);
     }
@@ -169,15 +169,15 @@ TEST_F(SearchModes, WideBoardsTalkToTheWindowAsTallOnes) {
             for (int p = 1; p <= 12; ++p) depth += PieceUsed[p];
             return depth;
         }
-        void SolutionFound() override {
-            RecordingHost::SolutionFound();
+        void ReportTiling() override {
+            RecordingHost::ReportTiling();
             if (SolutionCount == failAt) throw std::runtime_error("disk full");
         }
-        void PaintCell(int32_t) override {
+        void SquareChanged(int32_t) override {
             ++paints;
             if (Depth() > 3) ++badPaints;
         }
-        void ProcessMessages() override {
+        void LetEventsThrough() override {
             if (Depth() >= 6) ++badMessages;
         }
     };
@@ -228,7 +228,7 @@ TEST_F(SearchModes, WideBoardsTalkToTheWindowAsTallOnes) {
 // on the board's squares, as any stopped search leaves them.
 TEST_F(SearchModes, StopWhileAWideBoardIsSearchedEndsAtOnce) {
     struct StopHost : RecordingHost {
-        void ProcessMessages() override { StopRequested = true; }
+        void LetEventsThrough() override { StopRequested = true; }
     } host;
     SetRectangle(10, 6);
     AnalyseSymmetry();
@@ -252,7 +252,7 @@ TEST_F(SearchModes, StopWhileAWideBoardIsSearchedEndsAtOnce) {
 TEST_F(SearchModes, StopWhileAWideBoardIsCollectedReportsABeginningOfTheFile) {
     struct StopHost : RecordingHost {
         int64_t stopAt = -1, calls = 0;
-        void ProcessMessages() override {
+        void LetEventsThrough() override {
             if (CollectingTilings && ++calls == stopAt) StopRequested = true;
         }
     };

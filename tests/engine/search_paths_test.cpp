@@ -42,7 +42,7 @@ Outcome Engine(SearchMode mode, int jobs, bool watched = true) {
     struct FileHost : SolveHost {
         std::string file;
         bool watched = true;
-        void SolutionFound() override { AddBlock(file, ++SolutionCount); }
+        void ReportTiling() override { AddBlock(file, ++SolutionCount); }
         bool WatchesSolutions() const override { return watched; }
     } host;
     host.watched = watched;

@@ -174,14 +174,14 @@ TEST_P(Solver, StopInTheDialogLeavesElevenPieces) {
 TEST_P(Solver, LivePictureAndEventsFollowTheDepthRules) {
     struct DepthHost : RecordingHost {
         int badPaints = 0, badMessages = 0, paints = 0, messages = 0;
-        void PaintCell(int32_t) override {
+        void SquareChanged(int32_t) override {
             ++paints;
             int depth = 0;
             for (int p = 1; p <= 12; ++p) depth += PieceUsed[p];
             // painted while placing (depth < 3 before) or removing (depth < 3 after)
             if (depth > 3) ++badPaints;
         }
-        void ProcessMessages() override {
+        void LetEventsThrough() override {
             ++messages;
             int depth = 0;
             for (int p = 1; p <= 12; ++p) depth += PieceUsed[p];
@@ -201,8 +201,8 @@ TEST_P(Solver, LivePictureAndEventsFollowTheDepthRules) {
 TEST_P(Solver, AFailureInTheReportEndsTheSearchAfterTheCleanUp) {
     struct FailingHost : RecordingHost {
         bool failClose = false;
-        void SolutionFound() override {
-            RecordingHost::SolutionFound();
+        void ReportTiling() override {
+            RecordingHost::ReportTiling();
             if (SolutionCount == 2) throw std::runtime_error("disk full");
         }
         void CloseSolutionFile() override {

@@ -135,7 +135,7 @@ TEST_F(SplitSearch, StopFromTheEventsEndsWithAPrefix) {
     // once -stopAt tilings of a wide board are collected.
     struct StopHost : RecordingHost {
         int events = 0, stopAt = 0;
-        void ProcessMessages() override {
+        void LetEventsThrough() override {
             if (stopAt > 0 ? ++events == stopAt : CollectingTilings && CollectedTilings >= -stopAt)
                 StopRequested = true;
         }
@@ -180,8 +180,8 @@ TEST_F(SplitSearch, StopFromTheEventsEndsWithAPrefix) {
 // passes the error on, the pieces of the failed solution left standing.
 TEST_F(SplitSearch, AFailingReportEndsTheThreadsAndIsPassedOn) {
     struct FailingHost : RecordingHost {
-        void SolutionFound() override {
-            RecordingHost::SolutionFound();
+        void ReportTiling() override {
+            RecordingHost::ReportTiling();
             if (SolutionCount == 3) throw std::runtime_error("disk full");
         }
     };

@@ -201,7 +201,7 @@ TEST_F(Engine, LoadPuzzelSetsTheCaption) {
         std::string caption;
         void SetCaption(const std::string& t) override { caption = t; }
         void SetSymmetryText(const std::string&) override {}
-        void ShowMessage(const std::string&) override {}
+        void Announce(const std::string&) override {}
     } view;
     SetEngineView(&view);
     LoadPuzzel(Puzzels[3]);

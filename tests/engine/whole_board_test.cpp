@@ -266,7 +266,7 @@ ByTheRule FollowTheRule(bool prune) {
 TEST_F(WholeBoardChecks, TheWalkTakesTheChildrenOfTheRuleInItsOrder) {
     struct ListingHost : SolveHost {
         std::vector<std::vector<std::pair<int, int>>> tilings;
-        void SolutionFound() override {
+        void ReportTiling() override {
             std::vector<std::pair<int, int>> t;
             for (int d = 1; d <= PieceCount; ++d) t.emplace_back(PieceStack[d], OrientationStack[d]);
             tilings.push_back(std::move(t));

@@ -29,16 +29,16 @@ struct View : EngineView {
     int messages = 0;
     void SetCaption(const std::string&) override {}
     void SetSymmetryText(const std::string& t) override { text = t; }
-    void ShowMessage(const std::string&) override { ++messages; }
+    void Announce(const std::string&) override { ++messages; }
 };
 
 // A few hundred placements reach the deepest fit tests a board offers: its
 // last rows are what lie closest to the end of the grid.
 class ShortSearch : public SolveHost {
 public:
-    void SolutionFound() override { Check(); }
-    void ProcessMessages() override { Check(); }
-    void PaintCell(int32_t) override { Check(); }
+    void ReportTiling() override { Check(); }
+    void LetEventsThrough() override { Check(); }
+    void SquareChanged(int32_t) override { Check(); }
 
 private:
     static void Check() {

@@ -72,7 +72,7 @@ QByteArray BoardFileText(const QStringList& rows) {
 QByteArray SolutionsOfGrid(const QString& path) {
     struct Host : SolveHost {
         TextFile file;
-        void SolutionFound() override {
+        void ReportTiling() override {
             ++SolutionCount;
             WriteSolutionBlock(file, SolutionCount);
         }

@@ -68,7 +68,7 @@ PartialTiling LoadCatalogueBoard(const std::string& name) {
 class Collector : public SolveHost {
 public:
     std::vector<std::vector<int8_t>> tilings;
-    void SolutionFound() override {
+    void ReportTiling() override {
         std::vector<int8_t> cells(BoardHeight * BoardWidth);
         for (int r = 0; r < BoardHeight; ++r)
             for (int c = 0; c < BoardWidth; ++c)

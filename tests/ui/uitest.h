@@ -248,7 +248,7 @@ inline int CountBlocks(const QByteArray& text, int w, int h) {
 inline QByteArray ReferenceFile(const QString& name, const QString& path) {
     struct FileHost : SolveHost {
         explicit FileHost(TextFile& file) : file(file) {}
-        void SolutionFound() override { WriteSolutionBlock(file, ++SolutionCount); }
+        void ReportTiling() override { WriteSolutionBlock(file, ++SolutionCount); }
         TextFile& file;
     };
     for (int e = 1; e <= LastPuzzel; ++e) {
