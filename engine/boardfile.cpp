@@ -11,68 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "piece_shapes.h"
 #include "safefile.h"
 
 namespace {
 
 constexpr unsigned char Bom[3] = {0xEF, 0xBB, 0xBF};
-
-// A piece's squares as (row, column) pairs, moved to the top left corner of
-// their box and sorted: two sets of squares are the same shape in the same
-// orientation exactly when these are equal.
-using Shape = std::array<std::pair<int, int>, 5>;
-
-Shape Normalised(Shape s) {
-    int top = s[0].first, left = s[0].second;
-    for (const auto& [r, c] : s) {
-        top = std::min(top, r);
-        left = std::min(left, c);
-    }
-    for (auto& [r, c] : s) r -= top, c -= left;
-    std::sort(s.begin(), s.end());
-    return s;
-}
-
-// Each piece's figure in one orientation, rows from the top, '#' a square;
-// the other orientations are its turns and mirror images. The pieces are
-// known here by their figures alone, so a board file is checked without the
-// piece table being set up.
-constexpr const char* PieceFigures[PieceCount + 1][4] = {
-    {},
-    {"###", ".#.", ".#."},     // 1, the T
-    {"#.#", "###"},            // 2, the U
-    {"#..", "#..", "###"},     // 3, the V
-    {"#..", "##.", ".##"},     // 4, the W
-    {".#.", "###", ".#."},     // 5, the X
-    {"..#.", "####"},          // 6, the Y
-    {"##.", ".#.", ".##"},     // 7, the Z
-    {".##", "##.", ".#."},     // 8, the F
-    {"#####"},                 // 9, the I
-    {"#.", "#.", "#.", "##"},  // 10, the L
-    {"##..", ".###"},          // 11, the N
-    {"##", "##", "#."},        // 12, the P
-};
-
-constexpr char ShapeNames[PieceCount + 2] = " TUVWXYZFILNP";
-
-bool IsPieceShape(int piece, const Shape& squares) {
-    Shape figure{};
-    int k = 0;
-    for (int r = 0; r < 4 && PieceFigures[piece][r]; ++r)
-        for (int c = 0; PieceFigures[piece][r][c]; ++c)
-            if (PieceFigures[piece][r][c] == '#') figure[k++] = {r, c};
-    const Shape wanted = Normalised(squares);
-    for (int way = 0; way < 8; ++way) {
-        Shape image = figure;
-        for (auto& [r, c] : image) {
-            if (way & 1) r = -r;
-            if (way & 2) c = -c;
-            if (way & 4) std::swap(r, c);
-        }
-        if (Normalised(image) == wanted) return true;
-    }
-    return false;
-}
 
 std::string RowColumn(int row, int col) {
     return "row " + std::to_string(row + 1) + ", column " + std::to_string(col + 1);
@@ -82,7 +26,7 @@ std::string RowColumn(int row, int col) {
 
 std::string PieceName(int piece) {
     if (piece < 1 || piece > PieceCount) return "";
-    return std::string("'") + static_cast<char>('a' + piece) + "' (the " + ShapeNames[piece] + ")";
+    return std::string("'") + static_cast<char>('a' + piece) + "' (the " + PieceShapeLetter(piece) + ")";
 }
 
 std::string PiecesInPlaceError(const EditGrid& drawing, int limit) {
@@ -124,7 +68,7 @@ std::string PiecesInPlaceError(const EditGrid& drawing, int limit) {
         if (all.size() > 5 && all.size() % 5 == 0)
             return RowColumn(r0, c0) + ": " + letter + " covers " + std::to_string(all.size()) +
                    " squares, more than one piece; each piece is in place at most once";
-        Shape shape{};
+        PieceSquares shape{};
         for (size_t i = 0; i < all.size() && i < shape.size(); ++i) shape[i] = all[i];
         if (all.size() != 5 || !IsPieceShape(p, shape))
             return RowColumn(r0, c0) + ": the " + std::to_string(all.size()) +

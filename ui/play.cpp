@@ -24,9 +24,11 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "board_turn.h"
 #include "boardfile.h"
 #include "browser.h"
 #include "glyphs.h"
+#include "piece_shapes.h"
 #include "platform.h"
 #include "puzzel.h"
 #include "safefile.h"
@@ -47,67 +49,27 @@ constexpr int HighlightMs = 1500;
 constexpr int Square = 20;  // units of the solution picture
 constexpr double TrayShare = 0.34;
 
-const char Letters[PieceCount + 1] = {'?', 'T', 'U', 'V', 'W', 'X', 'Y', 'Z', 'F', 'I', 'L', 'N', 'P'};
-
-// The pieces in the piece table's numbering, rows from the top.
-const char* const Shapes[PieceCount + 1] = {
-    "",
-    "###|.#.|.#.",  // T
-    "#.#|###",      // U
-    "#..|#..|###",  // V
-    "#..|##.|.##",  // W
-    ".#.|###|.#.",  // X
-    ".#|##|.#|.#",  // Y
-    "##.|.#.|.##",  // Z
-    ".##|##.|.#.",  // F
-    "#|#|#|#|#",    // I
-    "#.|#.|#.|##",  // L
-    ".#|.#|##|#.",  // N
-    "##|##|#.",     // P
-};
-
 struct Shape {
     int Rows = 0, Cols = 0;
     QPoint Squares[5];  // x the column, y the row, from the top left
 };
 
-// Every piece in its eight orientations: quarter turns clockwise, then the
-// same mirrored left to right.
+// Every piece in its eight orientations (OrientedPiece), as points of the
+// picture: x the column, y the row.
 struct ShapeTable {
     Shape Of[PieceCount + 1][8];
     ShapeTable() {
-        for (int p = 1; p <= PieceCount; ++p) {
-            QPoint base[5];
-            int n = 0, row = 0, col = 0;
-            for (const char* s = Shapes[p]; *s; ++s) {
-                if (*s == '|') {
-                    ++row;
-                    col = 0;
-                    continue;
-                }
-                if (*s == '#') base[n++] = QPoint(col, row);
-                ++col;
-            }
+        for (int p = 1; p <= PieceCount; ++p)
             for (int o = 0; o < 8; ++o) {
                 Shape& shape = Of[p][o];
-                int minX = 99, minY = 99, maxX = -99, maxY = -99;
+                const PieceSquares squares = OrientedPiece(p, o);
                 for (int i = 0; i < 5; ++i) {
-                    QPoint q = base[i];
-                    if (o >= 4) q = QPoint(-q.x(), q.y());
-                    for (int t = 0; t < o % 4; ++t) q = QPoint(-q.y(), q.x());
-                    shape.Squares[i] = q;
-                    minX = std::min(minX, q.x());
-                    minY = std::min(minY, q.y());
-                    maxX = std::max(maxX, q.x());
-                    maxY = std::max(maxY, q.y());
+                    const auto [row, col] = squares[i];
+                    shape.Squares[i] = QPoint(col, row);
+                    shape.Rows = std::max(shape.Rows, row + 1);
+                    shape.Cols = std::max(shape.Cols, col + 1);
                 }
-                for (QPoint& q : shape.Squares) q -= QPoint(minX, minY);
-                std::sort(std::begin(shape.Squares), std::end(shape.Squares),
-                          [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); });
-                shape.Rows = maxY - minY + 1;
-                shape.Cols = maxX - minX + 1;
             }
-        }
     }
 };
 
@@ -159,7 +121,7 @@ PiecePlace PlaceIn(const PartialTiling& tiling, int piece) {
 
 }  // namespace
 
-char PieceLetter(int piece) { return piece >= 1 && piece <= PieceCount ? Letters[piece] : '?'; }
+char PieceLetter(int piece) { return PieceShapeLetter(piece); }
 
 // The board and the tray, drawn to the size of the window.
 class TPlayTable : public QWidget {
@@ -691,7 +653,7 @@ void TPlayWindow::keyPressEvent(QKeyEvent* event) {
             }
             int piece = 0;
             for (int p = 1; p <= PieceCount; ++p)
-                if (key == Qt::Key_A + (Letters[p] - 'A')) piece = p;
+                if (key == Qt::Key_A + (PieceShapeLetter(p) - 'A')) piece = p;
             if (!piece || Fixed(piece)) {
                 QWidget::keyPressEvent(event);
                 return;
@@ -996,18 +958,15 @@ void TPlayWindow::ResumeSearch() {
 int32_t SolutionNumbers::Find(const PartialTiling& tiling, std::string& listed) const {
     if (tiling.Width != Width || tiling.Height != Height) return 0;
     int32_t best = 0;
-    // The eight turns and mirrors of the box; those that turn a box that is
-    // not square by a quarter do not keep it, and none but the tiling as it
-    // lies when the list is every completion.
-    for (int k = 0; k < (Reduced ? 8 : 1); ++k) {
-        if (k >= 4 && Width != Height) break;
+    // The eight ways of laying the box down; those that transpose a box that
+    // is not square do not keep it, and none but the tiling as it lies when
+    // the list is every completion.
+    for (int way = 0; way < (Reduced ? 8 : 1); ++way) {
+        if ((way & 4) && Width != Height) break;
+        const BoardTurn turn{way, Width, Height};
         PartialTiling image = tiling;
         for (int r = 0; r < Height; ++r)
-            for (int c = 0; c < Width; ++c) {
-                const int fromR = k < 4 ? (k & 2 ? Height - 1 - r : r) : (k & 2 ? Width - 1 - c : c);
-                const int fromC = k < 4 ? (k & 1 ? Width - 1 - c : c) : (k & 1 ? Height - 1 - r : r);
-                At(image, r, c) = At(tiling, fromR, fromC);
-            }
+            for (int c = 0; c < Width; ++c) image.Cells[turn.Walked(Cell(r, c))] = At(tiling, r, c);
         const std::string key = TilingKey(image);
         const auto it = Numbers.find(key);
         if (it != Numbers.end() && (!best || it->second < best)) {

@@ -6,6 +6,7 @@
 
 #include "boardfile.h"
 #include "boards.h"
+#include "piece_shapes.h"
 
 namespace {
 
@@ -139,6 +140,40 @@ TEST(BoardFile, PiecesReadLikeTheWhole) {
             EXPECT_EQ(reader.Error(), wholeError) << piece;
             EXPECT_EQ(std::memcmp(&reader.Drawing(), &whole, sizeof whole), 0) << piece;
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The figures board files and the play window know the pieces by are the
+// pieces of the search's own orientation table: each piece's eight
+// orientations are, as a set, the orientations the table lists for it.
+TEST(PieceShapes, FiguresAreThePieceTablesPieces) {
+    InitPieces();
+    // Piece 10 with all eight, as a search without the board's symmetry has it.
+    SetDefaultOrientationsOfPiece10();
+    OrientationCount[10] = 8;
+    for (int p = 1; p <= PieceCount; ++p) {
+        SCOPED_TRACE(p);
+        std::vector<PieceSquares> table, figures;
+        for (int o = 1; o <= OrientationCount[p]; ++o) {
+            PieceSquares squares{};
+            for (int k = 0; k < 5; ++k) {
+                const int32_t offset = PieceOffsets[p][o][k];
+                const int row = (offset + RowStride / 2) / RowStride;
+                squares[k] = {row, offset - row * RowStride};
+            }
+            table.push_back(Normalised(squares));
+        }
+        for (int o = 0; o < 8; ++o) figures.push_back(OrientedPiece(p, o));
+        for (auto* list : {&table, &figures}) {
+            std::sort(list->begin(), list->end());
+            list->erase(std::unique(list->begin(), list->end()), list->end());
+        }
+        EXPECT_EQ(figures, table);
+        EXPECT_EQ(PieceShapeLetter(p), "TUVWXYZFILNP"[p - 1]);
     }
 }
 
