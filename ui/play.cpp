@@ -837,7 +837,7 @@ public:
     void ReportTiling() override {
         ++SolutionCount;
         if (!found_()) StopRequested = true;
-        ProcessMessages();
+        LetEventsThrough();
     }
     void LetEventsThrough() override {
         if (cancel_.load(std::memory_order_relaxed)) cancelled_ = StopRequested = true;
