@@ -1,9 +1,14 @@
 // The questions a window asks about a board with pieces in place while the
-// user plays: how many completions there are, and one of them as a hint.
+// user plays: how many completions there are, one of them as a hint, another
+// one, the piece to take back, and a solved position's number in the list.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "stukjes.h"
 
@@ -82,3 +87,42 @@ struct FoundCompletion {
 // One completion of `board`, any one, found as quickly as the search can
 // (SolveFirstCompletion).
 FoundCompletion FindCompletion(const PartialTiling& board, const std::atomic<bool>& cancel, int jobs = 1);
+
+// A tiling's cells row by row over its box: the key the lists below keep
+// tilings by.
+std::string TilingKey(const PartialTiling& tiling);
+
+// The main window's list of a board's solutions, as its search writes them
+// to the solutions file: each tiling by its cells, row by row over the
+// board's box, with its number in the list.
+struct SolutionNumbers {
+    int32_t Width = 0, Height = 0;
+    // False for a board with pieces in place: its list is every completion,
+    // each tiling as it lies; otherwise one of every set of tilings that the
+    // board's symmetries map onto one another.
+    bool Reduced = true;
+    int32_t Count = 0;
+    std::unordered_map<std::string, int32_t> Numbers;
+
+    // The number of `tiling`, or of the turned or mirrored copy of it that
+    // the list holds, with that copy's cells in `listed`; 0 if none is
+    // listed.
+    int32_t Find(const PartialTiling& tiling, std::string& listed) const;
+};
+
+// The list of the board's solutions, in the order of the main window's
+// search: Start on a board without pieces in place searches it reduced by
+// its symmetry (piece 10 limited), with pieces in place every completion.
+// Null when cancelled.
+std::shared_ptr<const SolutionNumbers> ListSolutions(const PartialTiling& board, const std::atomic<bool>& cancel,
+                                                     int jobs);
+
+// A completion of `position` whose key (TilingKey) is none of `shown`, in
+// the order of the plain search; where every one has been shown, the first
+// again, with `wrapped` set.
+FoundCompletion AnotherCompletion(const PartialTiling& position, const std::vector<std::string>& shown,
+                                  const std::atomic<bool>& cancel, bool& wrapped);
+
+// The board without the pieces in `order` given back one at a time, the
+// first laid last: the first piece whose removal leaves a tiling, or 0.
+int FindCulprit(const PartialTiling& board, const std::vector<int>& order, const std::atomic<bool>& cancel, int jobs);

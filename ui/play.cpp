@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 
 #include "board_turn.h"
 #include "boardfile.h"
@@ -772,24 +771,6 @@ void TPlayWindow::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- searches
 
-// The main window's list of a board's solutions, as its search writes them
-// to the solutions file: each tiling by its cells, row by row over the
-// board's box, with its number in the list.
-struct SolutionNumbers {
-    int32_t Width = 0, Height = 0;
-    // False for a board with pieces in place: its list is every completion,
-    // each tiling as it lies; otherwise one of every set of tilings that the
-    // board's symmetries map onto one another.
-    bool Reduced = true;
-    int32_t Count = 0;
-    std::unordered_map<std::string, int32_t> Numbers;
-
-    // The number of `tiling`, or of the turned or mirrored copy of it that
-    // the list holds, with that copy's cells in `listed`; 0 if none is
-    // listed.
-    int32_t Find(const PartialTiling& tiling, std::string& listed) const;
-};
-
 struct TPlayWindow::JobResult {
     CompletionCount Count;
     int Culprit = 0;
@@ -801,133 +782,6 @@ struct TPlayWindow::JobResult {
     // no tiling, as the main window gives it.
     std::string NoTiling;
 };
-
-namespace {
-
-// A tiling's cells row by row over its box, the key of the lists.
-std::string TilingKey(const PartialTiling& tiling) {
-    std::string key(static_cast<size_t>(tiling.Width * tiling.Height), '\0');
-    for (int r = 0; r < tiling.Height; ++r)
-        for (int c = 0; c < tiling.Width; ++c) key[r * tiling.Width + c] = static_cast<char>(At(tiling, r, c));
-    return key;
-}
-
-std::string GridKey() {
-    std::string key(static_cast<size_t>(BoardWidth * BoardHeight), '\0');
-    for (int r = 0; r < BoardHeight; ++r)
-        for (int c = 0; c < BoardWidth; ++c) key[r * BoardWidth + c] = static_cast<char>(BoardCells[Cell(r, c)]);
-    return key;
-}
-
-PartialTiling GridTiling() {
-    PartialTiling tiling;
-    tiling.Width = BoardWidth;
-    tiling.Height = BoardHeight;
-    std::copy(std::begin(BoardCells), std::end(BoardCells), tiling.Cells);
-    tiling.Cells[0] = -1;
-    return tiling;
-}
-
-// A host that hands every tiling to `found` (which may stop the search by
-// returning false) and stops when told to from the window's thread.
-class TilingHost : public SolveHost {
-public:
-    TilingHost(const std::atomic<bool>& cancel, bool watched, std::function<bool()> found)
-        : cancel_(cancel), watched_(watched), found_(std::move(found)) {}
-    void ReportTiling() override {
-        ++SolutionCount;
-        if (!found_()) StopRequested = true;
-        LetEventsThrough();
-    }
-    void LetEventsThrough() override {
-        if (cancel_.load(std::memory_order_relaxed)) cancelled_ = StopRequested = true;
-    }
-    bool WatchesSolutions() const override { return watched_; }
-    bool Cancelled() const { return cancelled_; }
-
-private:
-    const std::atomic<bool>& cancel_;
-    bool watched_;
-    std::function<bool()> found_;
-    bool cancelled_ = false;
-};
-
-// The list of the board's solutions, in the order of the main window's
-// search: Start on a board without pieces in place searches it reduced by
-// its symmetry (piece 10 limited), with pieces in place every completion.
-// Null when cancelled.
-std::shared_ptr<const SolutionNumbers> ListSolutions(const PartialTiling& board, const std::atomic<bool>& cancel,
-                                                     int jobs) {
-    auto list = std::make_shared<SolutionNumbers>();
-    list->Width = board.Width;
-    list->Height = board.Height;
-    const BorrowedBoard lent(board);
-    TilingHost host(cancel, false, [&] {
-        list->Numbers.emplace(GridKey(), ++list->Count);
-        return true;
-    });
-    host.LetEventsThrough();
-    if (host.Cancelled()) return nullptr;
-    if (CountPiecesInPlace() > 0) {
-        list->Reduced = false;
-        SolveCompletions(host, SearchMode::Pruned, jobs);
-    } else {
-        // Quietly: the main window's symmetry line is not this board's.
-        EngineView* view = GetEngineView();
-        SetEngineView(nullptr);
-        AnalyseSymmetry();
-        SetEngineView(view);
-        Solve(host, SearchMode::Pruned, jobs);
-    }
-    if (host.Cancelled()) return nullptr;
-    return list;
-}
-
-// A completion of `position` whose cells are none of `shown`, in the order of
-// the plain search; where every one has been shown, the first again, with
-// `wrapped` set.
-FoundCompletion AnotherCompletion(const PartialTiling& position, const std::vector<std::string>& shown,
-                                  const std::atomic<bool>& cancel, bool& wrapped) {
-    FoundCompletion result, first;
-    const BorrowedBoard lent(position);
-    TilingHost host(cancel, true, [&] {
-        if (!first.Found) {
-            first.Found = true;
-            first.Tiling = GridTiling();
-        }
-        if (std::find(shown.begin(), shown.end(), GridKey()) != shown.end()) return true;
-        result.Found = true;
-        result.Tiling = GridTiling();
-        return false;
-    });
-    host.LetEventsThrough();
-    if (!host.Cancelled()) SolveCompletions(host, SearchMode::Pruned, 1);
-    if (host.Cancelled() && !result.Found) {
-        result.Cancelled = true;
-        return result;
-    }
-    if (!result.Found && first.Found) {
-        wrapped = true;
-        return first;
-    }
-    return result;
-}
-
-// The board without the pieces of the player, those given back one at a time
-// in `order`, the last laid first: the first whose removal leaves a tiling.
-int FindCulprit(const PartialTiling& board, const std::vector<int>& order, const std::atomic<bool>& cancel) {
-    for (int piece : order) {
-        PartialTiling without = board;
-        for (int32_t& cell : without.Cells)
-            if (cell == piece) cell = 0;
-        const FoundCompletion found = FindCompletion(without, cancel, Jobs());
-        if (found.Cancelled || cancel) return 0;
-        if (found.Found) return piece;
-    }
-    return 0;
-}
-
-}  // namespace
 
 void TPlayWindow::StopJob() {
     cancel_ = true;
@@ -953,28 +807,6 @@ void TPlayWindow::ResumeSearch() {
     pending_ = Job::None;
     waiting_ = false;
     StartJob(job);
-}
-
-int32_t SolutionNumbers::Find(const PartialTiling& tiling, std::string& listed) const {
-    if (tiling.Width != Width || tiling.Height != Height) return 0;
-    int32_t best = 0;
-    // The eight ways of laying the box down; those that transpose a box that
-    // is not square do not keep it, and none but the tiling as it lies when
-    // the list is every completion.
-    for (int way = 0; way < (Reduced ? 8 : 1); ++way) {
-        if ((way & 4) && Width != Height) break;
-        const BoardTurn turn{way, Width, Height};
-        PartialTiling image = tiling;
-        for (int r = 0; r < Height; ++r)
-            for (int c = 0; c < Width; ++c) image.Cells[turn.Walked(Cell(r, c))] = At(tiling, r, c);
-        const std::string key = TilingKey(image);
-        const auto it = Numbers.find(key);
-        if (it != Numbers.end() && (!best || it->second < best)) {
-            best = it->second;
-            listed = key;
-        }
-    }
-    return best;
 }
 
 void TPlayWindow::StartJob(Job job) {
@@ -1024,7 +856,7 @@ void TPlayWindow::StartJob(Job job) {
             case Job::Count:
                 result->Count = CountCompletions(position, cancel_, Jobs());
                 if (!result->Count.Cancelled && result->Count.Count == 0)
-                    result->Culprit = FindCulprit(position, order, cancel_);
+                    result->Culprit = FindCulprit(position, order, cancel_, Jobs());
                 result->Cancelled = result->Count.Cancelled;
                 break;
             case Job::Number:
