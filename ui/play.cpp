@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -10,24 +9,19 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QMenu>
-#include <QMouseEvent>
-#include <QPainter>
-#include <QPainterPath>
 #include <QPushButton>
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWheelEvent>
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
-#include "board_turn.h"
 #include "boardfile.h"
 #include "browser.h"
 #include "glyphs.h"
 #include "piece_shapes.h"
+#include "play_board.h"
+#include "play_table.h"
 #include "platform.h"
 #include "puzzel.h"
 #include "safefile.h"
@@ -37,6 +31,8 @@
 
 QPointer<TPlayWindow> PlayWindow;
 
+using namespace play;
+
 namespace {
 
 int Holds = 0;
@@ -45,306 +41,12 @@ int Holds = 0;
 constexpr int BlinkMs = 150;
 // How long a hint's piece stays highlighted.
 constexpr int HighlightMs = 1500;
-constexpr int Square = 20;  // units of the solution picture
-constexpr double TrayShare = 0.34;
-
-struct Shape {
-    int Rows = 0, Cols = 0;
-    QPoint Squares[5];  // x the column, y the row, from the top left
-};
-
-// Every piece in its eight orientations (OrientedPiece), as points of the
-// picture: x the column, y the row.
-struct ShapeTable {
-    Shape Of[PieceCount + 1][8];
-    ShapeTable() {
-        for (int p = 1; p <= PieceCount; ++p)
-            for (int o = 0; o < 8; ++o) {
-                Shape& shape = Of[p][o];
-                const PieceSquares squares = OrientedPiece(p, o);
-                for (int i = 0; i < 5; ++i) {
-                    const auto [row, col] = squares[i];
-                    shape.Squares[i] = QPoint(col, row);
-                    shape.Rows = std::max(shape.Rows, row + 1);
-                    shape.Cols = std::max(shape.Cols, col + 1);
-                }
-            }
-    }
-};
-
-const ShapeTable& Shapes8() {
-    static const ShapeTable table;
-    return table;
-}
-
-int32_t& At(PartialTiling& b, int r, int c) { return b.Cells[Cell(r, c)]; }
-int32_t At(const PartialTiling& b, int r, int c) { return b.Cells[Cell(r, c)]; }
-bool Inside(const PartialTiling& b, int r, int c) { return r >= 0 && c >= 0 && r < b.Height && c < b.Width; }
-
-// Every square of the board covered.
-bool Covered(const PartialTiling& b) {
-    for (int r = 0; r < b.Height; ++r)
-        for (int c = 0; c < b.Width; ++c)
-            if (At(b, r, c) == 0) return false;
-    return true;
-}
 
 int Jobs() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8); }
-
-// The piece `piece` as it stands in `tiling`: its place, or Off when it has
-// no squares there.
-PiecePlace PlaceIn(const PartialTiling& tiling, int piece) {
-    QPoint squares[5];
-    int n = 0;
-    for (int r = 0; r < tiling.Height; ++r)
-        for (int c = 0; c < tiling.Width; ++c)
-            if (At(tiling, r, c) == piece && n < 5) squares[n++] = QPoint(c, r);
-    PiecePlace place;
-    if (n != 5) return place;
-    int minX = 99, minY = 99;
-    for (const QPoint& q : squares) {
-        minX = std::min(minX, q.x());
-        minY = std::min(minY, q.y());
-    }
-    for (QPoint& q : squares) q -= QPoint(minX, minY);
-    for (int o = 0; o < 8; ++o)
-        if (std::equal(squares, squares + 5, Shapes8().Of[piece][o].Squares)) {
-            place.On = true;
-            place.Orientation = o;
-            place.Row = minY;
-            place.Col = minX;
-            return place;
-        }
-    return place;
-}
 
 }  // namespace
 
 char PieceLetter(int piece) { return PieceShapeLetter(piece); }
-
-// The board and the tray, drawn to the size of the window.
-class TPlayTable : public QWidget {
-public:
-    explicit TPlayTable(TPlayWindow& window) : QWidget(&window), w_(window) {
-        setFocusPolicy(Qt::StrongFocus);
-        setMouseTracking(true);
-        setMinimumSize(420, 260);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
-
-    // Board squares to pixels: the scale and the picture's top left.
-    double Scale() const {
-        const PartialTiling& b = w_.board_;
-        const double room = width() * (1 - TrayShare) - 16;
-        return std::max(0.1, std::min(room / (b.Width * Square + 2), (height() - 16.0) / (b.Height * Square + 2)));
-    }
-    QPointF Origin() const {
-        const PartialTiling& b = w_.board_;
-        const double s = Scale();
-        const double room = width() * (1 - TrayShare);
-        return QPointF((room - (b.Width * Square + 2) * s) / 2, (height() - (b.Height * Square + 2) * s) / 2);
-    }
-    QPoint SquareCentre(int r, int c) const {
-        const double s = Scale();
-        return (Origin() + QPointF((c * Square + 1 + Square / 2.0) * s, (r * Square + 1 + Square / 2.0) * s)).toPoint();
-    }
-    // The pointer's place in board squares, fractions kept.
-    QPointF SquareAt(QPointF pixel) const {
-        const QPointF p = (pixel - Origin()) / Scale();
-        return QPointF((p.x() - 1) / Square, (p.y() - 1) / Square);
-    }
-    // The tray: two columns of six places right of the board.
-    QRectF TraySlot(int piece) const {
-        const double left = width() * (1 - TrayShare);
-        const double w = (width() - left) / 2, h = height() / 6.0;
-        const int i = piece - 1;
-        return QRectF(left + (i % 2) * w, (i / 2) * h, w, h);
-    }
-    int TrayPieceAt(QPointF pixel) const {
-        for (int p = 1; p <= PieceCount; ++p)
-            if (TraySlot(p).contains(pixel)) return p;
-        return 0;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override { w_.keyPressEvent(event); }
-    // The picture's menu, as on the main window's solution picture; with a
-    // piece held, the right button mirrors it instead.
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        if (w_.held_.Piece) return;
-        QMenu menu(this);
-        menu.addAction("Copy picture", &w_, &TPlayWindow::CopyPicture);
-        menu.addAction("Save picture...", &w_, &TPlayWindow::SavePicture);
-        menu.exec(event->globalPos());
-    }
-
-private:
-    void FollowPointer(QPointF pixel);
-    TPlayWindow& w_;
-    int wheel_ = 0;
-};
-
-void TPlayTable::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
-    const PartialTiling shown = w_.Position();
-    const double s = Scale();
-    painter.save();
-    painter.translate(Origin());
-    painter.scale(s, s);
-    PaintSolution(painter, BoardPicture{shown.Width, shown.Height, shown.Cells});
-    // Non-squares as the main window shows them: white cross-hatch on the
-    // window's grey, inside the outlines.
-    for (int r = 0; r < shown.Height; ++r)
-        for (int c = 0; c < shown.Width; ++c)
-            if (At(shown, r, c) < 0) {
-                const QRectF square(Square * c + 1, Square * r + 1, Square - 1, Square - 1);
-                painter.fillRect(square, palette().button());
-                painter.fillRect(square, QBrush(Qt::white, Qt::DiagCrossPattern));
-            }
-    // Faint lines between free squares, for laying pieces by eye.
-    painter.setPen(QPen(QColor(200, 200, 200), 0));
-    for (int r = 0; r < shown.Height; ++r)
-        for (int c = 0; c < shown.Width; ++c)
-            if (At(shown, r, c) == 0) {
-                if (c > 0 && At(shown, r, c - 1) == 0)
-                    painter.drawLine(QPointF(Square * c + 0.5, Square * r + 1),
-                                     QPointF(Square * c + 0.5, Square * r + Square));
-                if (r > 0 && At(shown, r - 1, c) == 0)
-                    painter.drawLine(QPointF(Square * c + 1, Square * r + 0.5),
-                                     QPointF(Square * c + Square, Square * r + 0.5));
-            }
-    auto outlinePiece = [&](int piece, QColor colour) {
-        QPainterPath path;
-        for (int r = 0; r < shown.Height; ++r)
-            for (int c = 0; c < shown.Width; ++c)
-                if (At(shown, r, c) == piece) path.addRect(Square * c + 1, Square * r + 1, Square, Square);
-        QPen pen(colour, 3);
-        painter.strokePath(path.simplified(), pen);
-    };
-    if (w_.highlighted_) outlinePiece(w_.highlighted_, QColor(255, 215, 0));
-    // The piece that leaves no tiling: hatched and outlined, whatever its colour.
-    if (w_.culprit_) {
-        for (int r = 0; r < shown.Height; ++r)
-            for (int c = 0; c < shown.Width; ++c)
-                if (At(shown, r, c) == w_.culprit_)
-                    painter.fillRect(QRectF(Square * c + 1, Square * r + 1, Square, Square),
-                                     QBrush(Qt::black, Qt::BDiagPattern));
-        outlinePiece(w_.culprit_, Qt::black);
-    }
-    // The piece held: where it would go, in its colour, or red where it
-    // cannot.
-    if (const auto& h = w_.held_; h.Piece) {
-        const bool fits = w_.Fits(h.Piece, h.Orientation, h.Row, h.Col);
-        QColor colour = fits ? QColor(PictureColours[h.Piece]) : QColor(255, 0, 0);
-        colour.setAlpha(fits ? 190 : 120);
-        for (const QPoint& q : Shapes8().Of[h.Piece][h.Orientation].Squares) {
-            const QRectF square(Square * (h.Col + q.x()) + 1, Square * (h.Row + q.y()) + 1, Square, Square);
-            painter.fillRect(square, colour);
-            painter.setPen(QPen(Qt::black, 0));
-            painter.drawRect(square);
-        }
-    }
-    painter.restore();
-
-    // The tray: each piece not on the board, in its colour, its letter under it.
-    QFont font = painter.font();
-    for (int p = 1; p <= PieceCount; ++p) {
-        const QRectF slot = TraySlot(p).adjusted(4, 4, -4, -4);
-        const double letterHeight = std::min(18.0, slot.height() / 4);
-        font.setPixelSize(std::max(8, static_cast<int>(letterHeight)));
-        painter.setFont(font);
-        const bool inTray = !w_.pieces_[p].On && w_.held_.Piece != p && !w_.Fixed(p);
-        painter.setPen(inTray ? palette().color(QPalette::WindowText)
-                              : palette().color(QPalette::Disabled, QPalette::WindowText));
-        painter.drawText(QRectF(slot.left(), slot.bottom() - letterHeight, slot.width(), letterHeight), Qt::AlignCenter,
-                         QString(QChar(PieceLetter(p))));
-        if (!inTray) continue;
-        const Shape& shape = Shapes8().Of[p][0];
-        const double unit = std::min(slot.width() / 5.5, (slot.height() - letterHeight) / 5.5);
-        const QPointF topLeft(slot.center().x() - shape.Cols * unit / 2,
-                              slot.top() + (slot.height() - letterHeight - shape.Rows * unit) / 2);
-        for (const QPoint& q : shape.Squares) {
-            const QRectF square(topLeft.x() + q.x() * unit, topLeft.y() + q.y() * unit, unit, unit);
-            painter.fillRect(square, QColor(PictureColours[p]));
-            painter.setPen(QPen(Qt::black, 1));
-            painter.drawRect(square);
-        }
-    }
-}
-
-void TPlayTable::FollowPointer(QPointF pixel) {
-    auto& h = w_.held_;
-    const QPointF at = SquareAt(pixel);
-    h.Row = static_cast<int>(std::floor(at.y() - h.GrabRow));
-    h.Col = static_cast<int>(std::floor(at.x() - h.GrabCol));
-    update();
-}
-
-void TPlayTable::mousePressEvent(QMouseEvent* event) {
-    setFocus(Qt::MouseFocusReason);
-    auto& h = w_.held_;
-    if (event->button() == Qt::RightButton) {
-        if (h.Piece) w_.MirrorHeld();
-        return;
-    }
-    if (event->button() != Qt::LeftButton) return;
-    if (h.Piece && !h.ByMouse) w_.ReturnHeld(false);
-    const QPointF pixel = event->position();
-    int piece = TrayPieceAt(pixel);
-    if (piece && (w_.pieces_[piece].On)) piece = 0;
-    const QPointF at = SquareAt(pixel);
-    const int r = static_cast<int>(std::floor(at.y())), c = static_cast<int>(std::floor(at.x()));
-    if (!piece && Inside(w_.board_, r, c)) {
-        const PartialTiling position = w_.Position();
-        const int there = At(position, r, c);
-        if (there > 0 && w_.pieces_[there].On) piece = there;
-    }
-    if (!piece) return;
-    w_.Pick(piece, true);
-    const Shape& shape = Shapes8().Of[piece][h.Orientation];
-    if (h.From.On) {
-        // Held where it was grabbed, so it does not jump.
-        h.GrabRow = at.y() - h.Row - 0.5;
-        h.GrabCol = at.x() - h.Col - 0.5;
-    } else {
-        h.GrabRow = shape.Rows / 2.0 - 0.5;
-        h.GrabCol = shape.Cols / 2.0 - 0.5;
-    }
-    FollowPointer(pixel);
-}
-
-void TPlayTable::mouseMoveEvent(QMouseEvent* event) {
-    if (w_.held_.Piece && w_.held_.ByMouse) FollowPointer(event->position());
-}
-
-void TPlayTable::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !w_.held_.Piece || !w_.held_.ByMouse) return;
-    FollowPointer(event->position());
-    // Dropped where it fits, it is laid; anywhere else it goes back to the tray.
-    if (!w_.PlaceHeld()) w_.ReturnHeld(true);
-}
-
-void TPlayTable::wheelEvent(QWheelEvent* event) {
-    if (!w_.held_.Piece) return;
-    wheel_ += event->angleDelta().y();
-    while (wheel_ >= 120) {
-        w_.TurnHeld(-1);
-        wheel_ -= 120;
-    }
-    while (wheel_ <= -120) {
-        w_.TurnHeld(1);
-        wheel_ += 120;
-    }
-    event->accept();
-}
-
-// ---------------------------------------------------------------- window
 
 TPlayWindow::TPlayWindow() : QWidget(nullptr) {
     setWindowIcon(ProgramIcon());
