@@ -478,8 +478,9 @@ TEST(Cli, SignalsStopTheSearchWithEveryCompleteBlock) {
         {"8 x 8, SIGHUP", Square8, 8, 8, SIGHUP, "SIGHUP", 300},
         // The wide board's tilings are put in order before they are written:
         // stopped early, the file may well be empty, which is a prefix too.
-        // Its whole search takes a quarter of a second on two cores.
-        {"10 x 6, SIGINT", Wide(), 10, 6, SIGINT, "SIGINT", 30},
+        // Its whole search takes about 30 ms on two cores, so the signal
+        // comes at once (the wait for the search's start polls every 5 ms).
+        {"10 x 6, SIGINT", Wide(), 10, 6, SIGINT, "SIGINT", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
