@@ -444,6 +444,11 @@ int main(int argc, char** argv) {
     // sheet would replace the solutions file, or the other way round.
     if (!pictureFile.empty() && !outFile.empty() && outFile != "-" && SameTarget(outFile, pictureFile))
         Fail("--out and --picture name the same file '" + pictureFile + "': give each its own");
+    // Nor is either the board file the board came from, which it would replace.
+    if (!boardFile.empty() && boardFile != "-")
+        for (const auto& [option, name] : {std::pair{"--out", &outFile}, std::pair{"--picture", &pictureFile}})
+            if (!name->empty() && *name != "-" && SameTarget(boardFile, *name))
+                Fail(std::string(option) + " names the board file '" + *name + "': give another file");
     if (!pictureFile.empty()) {
         std::string error;
         if (!CheckSheetPath(pictureFile, error)) Fail(error);

@@ -285,6 +285,20 @@ TEST(PictureTargetsOfOneRun, AreDistinctFiles) {
     }
     EXPECT_EQ(Read(folder + "/real.svg"), Old);
     EXPECT_FALSE(Exists(folder + "/new.svg"));
+    // Nor is either the board file the board is read from.
+    const std::string board = folder + "/board.txt";
+    Write(board, "X.X\n...\nX.X\n");
+    for (const std::string option : {"--out", "--picture"}) {
+        SCOPED_TRACE(option);
+        const std::string name = option == "--out" ? board : folder + "/board.svg";
+        if (option == "--picture") {
+            ASSERT_EQ(symlink("board.txt", name.c_str()), 0);
+        }
+        const Outcome r = Solve("--board-file '" + board + "' " + option + " '" + name + "'");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, "quintaro-solve: " + option + " names the board file '" + name + "': give another file\n");
+        EXPECT_EQ(Read(board), "X.X\n...\nX.X\n");
+    }
 }
 
 // SIGTERM while the sheet of 9356 pictures is drawn: the drawing stops, the
