@@ -156,12 +156,17 @@ WriteTarget ResolveWriteTarget(const std::string& path) {
                                        : ErrorText(errno);
             return t;
         }
-        char resolved[PATH_MAX];
-        if (::realpath(path.c_str(), resolved) == nullptr) {
-            t.reason = ErrorText(errno);
-            return t;
+        // A regular file is replaced where it lies, beside its own folder's
+        // files. Anything else is opened through the link, which also reaches
+        // what has no name of its own (/dev/stdout on a pipe).
+        if (S_ISREG(t.info.st_mode)) {
+            char resolved[PATH_MAX];
+            if (::realpath(path.c_str(), resolved) == nullptr) {
+                t.reason = ErrorText(errno);
+                return t;
+            }
+            t.file = resolved;
         }
-        t.file = resolved;
     }
     const mode_t mode = t.info.st_mode;
     if (S_ISREG(mode))

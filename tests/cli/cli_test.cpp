@@ -528,6 +528,15 @@ TEST(Cli, AReaderThatHasGoneIsOneLine) {
     }
 }
 
+// /dev/stdout names what standard output is, a pipe too, which has no name
+// of its own to resolve: written in place.
+TEST(Cli, OutToDevStdoutOnAPipe) {
+    const Outcome r = Shell(std::string("'") + QUINTARO_SOLVE + "' --out /dev/stdout --quiet 1 </dev/null | cat");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("Solution 1:\r\n", 0), 0u) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
 // A disk that fills up under --out: one line, status 2, and the file ends
 // after the last whole block, the start of the file of a search alone.
 TEST(Cli, AFullDiskLeavesWholeBlocks) {
