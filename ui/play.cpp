@@ -1,10 +1,6 @@
 #include "play.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
-#include <QFileDialog>
-#include <QFileInfo>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,19 +10,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cstring>
 
-#include "boardfile.h"
 #include "browser.h"
 #include "glyphs.h"
 #include "piece_shapes.h"
 #include "play_board.h"
 #include "play_table.h"
-#include "platform.h"
 #include "puzzel.h"
-#include "safefile.h"
-#include "solutionpicture.h"
-#include "solver.h"
 #include "stukjes.h"
 
 QPointer<TPlayWindow> PlayWindow;
@@ -35,14 +25,10 @@ using namespace play;
 
 namespace {
 
-int Holds = 0;
-
 // An answer within this time shows without "counting…" coming up first.
 constexpr int BlinkMs = 150;
 // How long a hint's piece stays highlighted.
 constexpr int HighlightMs = 1500;
-
-int Jobs() { return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 8); }
 
 }  // namespace
 
@@ -366,303 +352,12 @@ void TPlayWindow::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
-void TPlayWindow::CopyPicture() {
-    const PartialTiling position = Position();
-    QGuiApplication::clipboard()->setImage(SolutionImage({position.Width, position.Height, position.Cells}));
-}
-
-void TPlayWindow::SavePicture() {
-    QFileDialog dialog(this);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters({"PNG picture (*.png)", "SVG picture (*.svg)"});
-    dialog.setDefaultSuffix("png");
-    dialog.selectFile(name_.isEmpty() ? QString("game.png") : name_ + " game.png");
-    if (ShowModal(dialog) != QDialog::Accepted) return;
-    const QString name = dialog.selectedFiles().value(0);
-    const PartialTiling position = Position();
-    QString error;
-    if (!::SavePicture(name, {position.Width, position.Height, position.Cells}, error))
-        ShowError(QString("Cannot save \"%1\": %2").arg(name, error));
-}
-
-namespace {
-
-QString AskFile(QWidget* parent, bool save, const QString& name) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setNameFilters({"Board files (*.quintaro)", "All files (*)"});
-    dialog.setDefaultSuffix("quintaro");
-    if (!name.isEmpty()) dialog.selectFile(name);
-    if (ShowModal(dialog) != QDialog::Accepted) return {};
-    return dialog.selectedFiles().value(0);
-}
-
-}  // namespace
-
-bool TPlayWindow::SavePosition(const QString& path, QString& error) const {
-    // The board file's drawing: 1 a square, 1 + p a square of piece p.
-    const PartialTiling position = Position();
-    EditGrid drawing;
-    for (int r = 0; r < position.Height; ++r)
-        for (int c = 0; c < position.Width; ++c) {
-            const int32_t v = At(position, r, c);
-            drawing.Cells[c][r] = static_cast<uint8_t>(v < 0 ? 0 : 1 + v);
-        }
-    std::string reason;
-    if (WriteWholeFile(QFile::encodeName(path).toStdString(), BoardText(drawing, MaxBoardSide), reason)) return true;
-    error = QString::fromLocal8Bit(reason.c_str());
-    return false;
-}
-
-bool TPlayWindow::OpenPosition(const QString& path, QString& error) {
-    EditGrid drawing;
-    std::string reason;
-    if (!ReadBoardFile(QFile::encodeName(path).toStdString(), drawing, reason)) {
-        error = QString::fromLocal8Bit(reason.c_str());
-        return false;
-    }
-    const CropBox box = FindCropBox(drawing, MaxBoardSide);
-    PartialTiling board;
-    std::fill(std::begin(board.Cells), std::end(board.Cells), -1);
-    board.Width = box.Width;
-    board.Height = box.Height;
-    for (int r = 0; r < box.Height; ++r)
-        for (int c = 0; c < box.Width; ++c) {
-            const int v = drawing.Cells[box.Left + c][box.Top + r];
-            At(board, r, c) = v == 0 ? -1 : v - 1;
-        }
-    // Every piece of the file is the player's, to move or take back.
-    PlayPosition pieces{};
-    for (int p = 1; p <= PieceCount; ++p) {
-        pieces[p] = PlaceIn(board, p);
-        pieces[p].Stamp = p;
-    }
-    for (int32_t& cell : board.Cells)
-        if (cell > 0) cell = 0;
-    StartGame(board, QFileInfo(path).completeBaseName());
-    stamp_ = PieceCount;
-    history_.assign(1, pieces);
-    ShowPosition(pieces);
-    return true;
-}
-
-void TPlayWindow::SaveGame() {
-    if (held_.Piece) ReturnHeld(false);
-    const QString path = AskFile(this, true, name_.isEmpty() ? QString("game.quintaro") : name_ + " game.quintaro");
-    if (path.isEmpty()) return;
-    QString error;
-    if (!SavePosition(path, error)) ShowError(QString("Cannot save \"%1\": %2").arg(path, error));
-}
-
-void TPlayWindow::OpenGame() {
-    if (held_.Piece) ReturnHeld(false);
-    const QString path = AskFile(this, false, {});
-    if (path.isEmpty()) return;
-    QString error;
-    if (!OpenPosition(path, error)) ShowError(error);
-}
-
 void TPlayWindow::closeEvent(QCloseEvent* event) {
     StopJob();
     QWidget::closeEvent(event);
 }
 
 // ---------------------------------------------------------------- searches
-
-struct TPlayWindow::JobResult {
-    CompletionCount Count;
-    int Culprit = 0;
-    FoundCompletion Found;
-    bool Wrapped = false;  // Another: every completion had been shown
-    std::shared_ptr<const SolutionNumbers> Numbers;
-    bool Cancelled = false;
-    // With none found and no piece of the player's laid: why the board has
-    // no tiling, as the main window gives it.
-    std::string NoTiling;
-};
-
-void TPlayWindow::StopJob() {
-    cancel_ = true;
-    if (worker_.joinable()) worker_.join();
-    cancel_ = false;
-    ++generation_;
-    blink_->stop();
-}
-
-void TPlayWindow::PauseSearch() {
-    if (!worker_.joinable()) return;
-    // The search under way, or the one waiting for it, starts again once the
-    // main window is done.
-    if (pending_ == Job::None) pending_ = running_;
-    StopJob();
-    waiting_ = true;
-    countLine_->setText("The count waits for the main window's search.");
-}
-
-void TPlayWindow::ResumeSearch() {
-    if (pending_ == Job::None || EngineHeld()) return;
-    const Job job = pending_;
-    pending_ = Job::None;
-    waiting_ = false;
-    StartJob(job);
-}
-
-void TPlayWindow::StartJob(Job job) {
-    // A job under way is told to stop but not waited for, so that a move
-    // never waits for the count it makes stale: this one starts when that
-    // one's thread has returned (JobDone), the engine taking one search at
-    // a time.
-    const bool behind = worker_.joinable();
-    if (behind) {
-        cancel_ = true;
-        ++generation_;
-    }
-    // The list of solutions is looked for with the count shown.
-    if (job != Job::Number) {
-        shownCount_ = -1;
-        noTiling_.clear();
-        solutionNumber_ = solutionTotal_ = 0;
-        showInMain_->hide();
-    }
-    counting_ = false;
-    if (behind) {
-        pending_ = job;
-        blink_->start();
-        return;
-    }
-    if (EngineHeld()) {
-        pending_ = job;
-        waiting_ = true;
-        countLine_->setText("The count waits for the main window's search.");
-        return;
-    }
-    pending_ = Job::None;
-    waiting_ = false;
-    blink_->start();
-    const PartialTiling position = job == Job::Number ? board_ : Position();
-    std::vector<int> order;
-    for (int p = 1; p <= PieceCount; ++p)
-        if (pieces_[p].On) order.push_back(p);
-    std::sort(order.begin(), order.end(), [this](int a, int b) { return pieces_[a].Stamp > pieces_[b].Stamp; });
-    const std::vector<std::string> shown = finished_;
-    const int generation = generation_;
-    workerGeneration_ = generation;
-    running_ = job;
-    worker_ = std::thread([this, job, position, order, shown, generation] {
-        auto result = std::make_shared<JobResult>();
-        switch (job) {
-            case Job::Count:
-                result->Count = CountCompletions(position, cancel_, Jobs());
-                if (!result->Count.Cancelled && result->Count.Count == 0)
-                    result->Culprit = FindCulprit(position, order, cancel_, Jobs());
-                result->Cancelled = result->Count.Cancelled;
-                break;
-            case Job::Number:
-                result->Numbers = ListSolutions(position, cancel_, Jobs());
-                result->Cancelled = !result->Numbers;
-                break;
-            case Job::Another:
-                result->Found = AnotherCompletion(position, shown, cancel_, result->Wrapped);
-                result->Cancelled = result->Found.Cancelled;
-                break;
-            default:
-                result->Found = FindCompletion(position, cancel_, Jobs());
-                result->Cancelled = result->Found.Cancelled;
-        }
-        // None on the board as it came, the player having laid no piece:
-        // the player is told why, as the main window tells it, rather than
-        // that "these pieces" are in no tiling. Read off the board, no search.
-        const bool none = job == Job::Count ? result->Count.Count == 0 : !result->Found.Found;
-        if (order.empty() && job != Job::Number && none && !result->Cancelled) {
-            const BorrowedBoard lent(position);
-            result->NoTiling = CompletionNoTilingReason();
-        }
-        QMetaObject::invokeMethod(
-            this, [this, generation, job, result] { JobDone(generation, job, result); }, Qt::QueuedConnection);
-    });
-}
-
-void TPlayWindow::JobDone(int generation, Job job, const std::shared_ptr<JobResult>& result) {
-    if (generation != generation_) {
-        // A cancelled job's thread, returning: the job asked for meanwhile
-        // starts now. (A job stopped by StopJob was waited for already.)
-        if (generation == workerGeneration_ && worker_.joinable()) {
-            worker_.join();
-            cancel_ = false;
-            const Job next = pending_;
-            pending_ = Job::None;
-            if (next != Job::None) StartJob(next);
-        }
-        return;
-    }
-    if (worker_.joinable()) worker_.join();
-    blink_->stop();
-    counting_ = false;
-    if (result->Cancelled) return;
-    if (job == Job::Count) {
-        shownCount_ = result->Count.Count;
-        culprit_ = result->Culprit;
-        noTiling_ = QString::fromStdString(result->NoTiling);
-        ShowCountLine();
-        table_->update();
-        if (shownCount_ > 0 && Covered(Position())) NumberSolution();
-    } else if (job == Job::Number) {
-        numbers_.insert(numbers_.begin(), {BoardKey(), result->Numbers});
-        // A few boards' lists are kept: a board played again answers at once.
-        if (numbers_.size() > 4) numbers_.pop_back();
-        NumberSolution();
-    } else if (!result->Found.Found) {
-        shownCount_ = 0;
-        noTiling_ = QString::fromStdString(result->NoTiling);
-        ShowCountLine();
-        const QString none = noTiling_.isEmpty() ? "No tiling contains these pieces" : "This board has no tiling";
-        SetStatus(none + (job == Job::Hint ? ": there is no hint to give." : ": there is nothing to finish."));
-    } else if (job == Job::Hint) {
-        ApplyCompletion(result->Found.Tiling, true);
-    } else {
-        const PlayPosition from = pieces_;
-        const bool covered = Covered(Position());
-        if (result->Wrapped) finished_.clear();
-        ApplyCompletion(result->Found.Tiling, false);
-        if (!covered) {
-            finishedFrom_ = from;
-            finishedAny_ = true;
-            finished_.push_back(TilingKey(result->Found.Tiling));
-            if (result->Wrapped)
-                SetStatus(
-                    "Finished with the first of the tilings that contain your pieces again: each of them has "
-                    "been shown.");
-            else if (finished_.size() > 1)
-                SetStatus(QString("Finished with another of the tilings that contain your pieces (%1 shown).")
-                              .arg(finished_.size()));
-        }
-    }
-    emit SearchDone();
-}
-
-std::string TPlayWindow::BoardKey() const {
-    return std::to_string(board_.Width) + "x" + std::to_string(board_.Height) + ":" + TilingKey(board_);
-}
-
-void TPlayWindow::NumberSolution() {
-    const PartialTiling position = Position();
-    if (!Covered(position) || shownCount_ <= 0) return;
-    const std::string key = BoardKey();
-    const auto it =
-        std::find_if(numbers_.begin(), numbers_.end(), [&](const auto& entry) { return entry.first == key; });
-    if (it == numbers_.end()) {
-        StartJob(Job::Number);
-        return;
-    }
-    solutionTotal_ = it->second->Count;
-    solutionNumber_ = it->second->Find(position, listedTiling_);
-    showInMain_->setVisible(solutionNumber_ > 0);
-    ShowCountLine();
-}
 
 void TPlayWindow::ShowInMainWindow() {
     if (!solutionNumber_) return;
@@ -841,18 +536,3 @@ void OpenPlayWindow(const QString& name) {
     PlayWindow->activateWindow();
 }
 
-EngineHold::EngineHold() {
-    ++Holds;
-    if (PlayWindow) PlayWindow->PauseSearch();
-}
-
-EngineHold::~EngineHold() {
-    if (--Holds == 0 && PlayWindow) {
-        QPointer<TPlayWindow> window = PlayWindow;
-        QTimer::singleShot(0, window, [window] {
-            if (window) window->ResumeSearch();
-        });
-    }
-}
-
-bool EngineHeld() { return Holds > 0; }
