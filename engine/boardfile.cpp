@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -180,54 +179,54 @@ bool ParseBoardText(std::string_view text, EditGrid& drawing, std::string& error
     return ok;
 }
 
-bool ReadBoardFile(const std::string& path, EditGrid& drawing, std::string& error) {
-    const bool standardInput = path == "-";
-    const std::string name = standardInput ? std::string("standard input") : "'" + path + "'";
-    auto cannot = [&](const std::string& why) {
-        error = "cannot read board file " + name + ": " + why;
-        return false;
-    };
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> owned(nullptr, std::fclose);
-    std::FILE* in = stdin;
-    if (!standardInput) {
-        // Without waiting, and only a regular file: a pipe nobody writes to
-        // would block the open for good, a device read for ever.
-        std::string reason;
-        const int fd = OpenForReading(path, reason);
-        if (fd < 0) return cannot(reason);
-        owned.reset(::fdopen(fd, "rb"));
-        if (!owned) {
-            const int err = errno;
-            ::close(fd);
-            return cannot(std::strerror(err ? err : EIO));
-        }
-        in = owned.get();
-    }
+BoardFileRead ReadBoardFrom(int fd) {
+    BoardFileRead result;
     BoardTextReader reader;
     // Small steps: the reader keeps nothing of what it has read, so a file of
     // any size, or one that never ends, costs no more than this buffer.
     char buffer[4096];
     for (;;) {
-        errno = 0;
-        const size_t got = std::fread(buffer, 1, sizeof buffer, in);
-        if (!reader.Feed(buffer, got)) break;
-        if (got < sizeof buffer) {
-            if (std::ferror(in)) {
-                const int err = errno ? errno : EIO;
-                return cannot(err == EISDIR ? std::string("it is a folder") : std::strerror(err));
-            }
-            if (std::feof(in)) {
-                reader.Finish();
-                break;
-            }
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            result.ReadFailed = true;
+            result.Reason = errno == EISDIR ? std::string("it is a folder") : std::strerror(errno);
+            return result;
+        }
+        if (!reader.Feed(buffer, static_cast<size_t>(got))) break;
+        if (got == 0) {
+            reader.Finish();
+            break;
         }
     }
-    drawing = reader.Drawing();
-    if (!reader.Error().empty()) {
-        error = (standardInput ? std::string("standard input") : path) + ": " + reader.Error();
-        return false;
+    result.Drawing = reader.Drawing();
+    result.Reason = reader.Error();
+    result.Ok = result.Reason.empty();
+    return result;
+}
+
+bool ReadBoardFile(const std::string& path, EditGrid& drawing, std::string& error) {
+    const bool standardInput = path == "-";
+    const std::string name = standardInput ? std::string("standard input") : "'" + path + "'";
+    int fd = STDIN_FILENO;
+    if (!standardInput) {
+        // Without waiting, and only a regular file: a pipe nobody writes to
+        // would block the open for good, a device read for ever.
+        std::string reason;
+        fd = OpenForReading(path, reason);
+        if (fd < 0) {
+            error = "cannot read board file " + name + ": " + reason;
+            return false;
+        }
     }
-    return true;
+    const BoardFileRead read = ReadBoardFrom(fd);
+    if (!standardInput) ::close(fd);
+    drawing = read.Drawing;
+    if (read.ReadFailed)
+        error = "cannot read board file " + name + ": " + read.Reason;
+    else if (!read.Ok)
+        error = (standardInput ? std::string("standard input") : path) + ": " + read.Reason;
+    return read.Ok;
 }
 
 std::string BoardText(const EditGrid& drawing, int limit) {

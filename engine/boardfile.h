@@ -66,6 +66,19 @@ std::string PieceName(int piece);
 // what is wrong with a piece in place (PiecesInPlaceError).
 bool ParseBoardText(std::string_view text, EditGrid& drawing, std::string& error);
 
+// What reading a drawing from an open file gave: the drawing, or why not,
+// in one line without the file's name, either the system's words for a read
+// that failed (ReadFailed) or what is wrong in the text.
+struct BoardFileRead {
+    bool Ok = false;
+    bool ReadFailed = false;
+    std::string Reason;
+    EditGrid Drawing;
+};
+
+// Reads a drawing from `fd` in small steps, to its end or its first fault.
+BoardFileRead ReadBoardFrom(int fd);
+
 // Reads the board file `path` ("-" for standard input) in small steps and
 // stops at the first fault. On failure returns false and puts one line into
 // `error` that names the file: why it cannot be read, or what is wrong in it.

@@ -106,8 +106,12 @@ int OpenToLock(const std::string& file) {
     return fd;
 }
 
-// Opens a device or a pipe to be written in place. A pipe without a reader
-// would block the open for good: it is refused instead.
+constexpr size_t BufferSize = 1 << 16;
+
+}  // namespace
+
+std::string ErrorText(int error) { return std::strerror(error); }
+
 int OpenInPlace(const WriteTarget& t, std::string& reason) {
     const bool pipe = S_ISFIFO(t.info.st_mode);
     const int fd = ::open(t.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0));
@@ -118,12 +122,6 @@ int OpenInPlace(const WriteTarget& t, std::string& reason) {
     if (pipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
-
-constexpr size_t BufferSize = 1 << 16;
-
-}  // namespace
-
-std::string ErrorText(int error) { return std::strerror(error); }
 
 WriteFunction SetWriteFunctionForTests(WriteFunction write) {
     const WriteFunction old = Writer;

@@ -56,6 +56,11 @@ struct WriteTarget {
 // Looks at `path` without writing anything. Does not look at locks.
 WriteTarget ResolveWriteTarget(const std::string& path);
 
+// Opens a target of kind InPlace (a character device or a pipe) for writing
+// as it is. A pipe without a reader would block the open for good: it is
+// refused instead. The descriptor, or -1 with one line in `reason`.
+int OpenInPlace(const WriteTarget& target, std::string& reason);
+
 // True when `a` and `b` name the same file: the same file once links are
 // followed, or the same new name in the same folder.
 bool SameTarget(const std::string& a, const std::string& b);

@@ -54,14 +54,8 @@ bool TextFile::Rewrite(const std::string& path, std::string& reason) {
     }
     int fd = -1;
     if (target.kind == TargetKind::InPlace) {
-        // A pipe nobody reads would block the open for good.
-        const bool pipe = S_ISFIFO(target.info.st_mode);
-        fd = ::open(target.file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | (pipe ? O_NONBLOCK : 0));
-        if (fd < 0) {
-            reason = pipe && errno == ENXIO ? std::string(PipeWithoutReaderReason) : std::strerror(errno);
-            return false;
-        }
-        if (pipe) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        fd = OpenInPlace(target, reason);
+        if (fd < 0) return false;
     } else {
         // Opened without truncating: the lock comes first, so a second search
         // on the same file finds it locked before it has destroyed anything.

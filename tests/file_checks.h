@@ -5,10 +5,20 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace file_checks {
+
+// A file's bytes; empty where there is none.
+inline std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // The kind of file (S_IFREG, S_IFLNK, ...) `path` is, without following a
 // link; 0 where there is none.

@@ -100,27 +100,13 @@ bool ReadBoardDrawing(const QString& path, EditGrid& drawing, QString& reason) {
         reason = why == ErrorText(ENOENT) ? QString("there is no such file") : QString::fromLocal8Bit(why.c_str());
         return false;
     }
-    // In small steps, as the command-line solver reads: the reader gives up at
-    // the first thing that is no drawing, however large the file.
-    BoardTextReader reader;
-    char buffer[4096];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) {
-            reason = QString::fromLocal8Bit(ErrorText(errno).c_str());
-            ::close(fd);
-            return false;
-        }
-        if (got == 0 || !reader.Feed(buffer, static_cast<size_t>(got))) break;
-    }
+    const BoardFileRead read = ReadBoardFrom(fd);
     ::close(fd);
-    if (reader.Error().empty()) reader.Finish();
-    if (!reader.Error().empty()) {
-        reason = QString::fromStdString(reader.Error());
+    if (!read.Ok) {
+        reason = QString::fromLocal8Bit(read.Reason.c_str());
         return false;
     }
-    drawing = reader.Drawing();
+    drawing = read.Drawing;
     return true;
 }
 

@@ -13,6 +13,8 @@
 #include <sstream>
 #include <string>
 
+#include "../file_checks.h"
+
 namespace solve_runner {
 
 struct Outcome {
@@ -30,12 +32,7 @@ inline std::string Dir() {
     return dir;
 }
 
-inline std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using file_checks::Read;
 
 inline bool Exists(const std::string& path) {
     struct stat st;

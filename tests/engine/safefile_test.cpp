@@ -31,12 +31,6 @@ using namespace file_checks;
 
 namespace {
 
-std::string Read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -119,6 +113,7 @@ enum class Target {
 struct TargetCase {
     const char* name;
     Target target;
+    mode_t after;  // what the name stands for afterwards: never another kind
 };
 
 const std::string Old = "the old file\n";
@@ -226,6 +221,7 @@ TEST_P(FileTargets, NothingIsLost) {
         EXPECT_FALSE(w.ok);
         EXPECT_EQ(w.reason, expectedError);
     }
+    EXPECT_EQ(Mode(path), c.after);
     switch (c.target) {
         case Target::NewFile:
             EXPECT_EQ(Read(path), expectedText);
@@ -241,29 +237,19 @@ TEST_P(FileTargets, NothingIsLost) {
             EXPECT_EQ(Read(path), Old);
             break;
         case Target::LinkToFile:
-            EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFLNK));
             EXPECT_EQ(Read(folder + "/real.txt"), expectedText);
             break;
         case Target::DanglingLink:
-            EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFLNK));
             EXPECT_EQ(Mode(folder + "/missing.txt"), 0u) << "the link's target was made";
+            break;
+        case Target::PipeWithReader:
+            EXPECT_EQ(readBack, expectedText);
             break;
         case Target::NullDevice:
         case Target::FullDevice:
-            EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFCHR));
-            break;
         case Target::BlockDevice:
-            EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFBLK));
-            break;
-        case Target::PipeWithReader:
-            EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFIFO));
-            EXPECT_EQ(readBack, expectedText);
-            break;
         case Target::PipeWithoutReader:
-            EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFIFO));
-            break;
         case Target::Folder:
-            EXPECT_EQ(Mode(path), static_cast<mode_t>(S_IFDIR));
             break;
         case Target::FullFileSystem: {
             const std::string text = Read(path);
@@ -286,18 +272,18 @@ TEST_P(FileTargets, NothingIsLost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileTargets,
-    ::testing::Combine(::testing::Values(TargetCase{"NewFile", Target::NewFile},
-                                         TargetCase{"Existing", Target::Existing},
-                                         TargetCase{"LinkToFile", Target::LinkToFile},
-                                         TargetCase{"DanglingLink", Target::DanglingLink},
-                                         TargetCase{"NullDevice", Target::NullDevice},
-                                         TargetCase{"FullDevice", Target::FullDevice},
-                                         TargetCase{"BlockDevice", Target::BlockDevice},
-                                         TargetCase{"PipeWithReader", Target::PipeWithReader},
-                                         TargetCase{"PipeWithoutReader", Target::PipeWithoutReader},
-                                         TargetCase{"Folder", Target::Folder},
-                                         TargetCase{"BeingWritten", Target::BeingWritten},
-                                         TargetCase{"FullFileSystem", Target::FullFileSystem}),
+    ::testing::Combine(::testing::Values(TargetCase{"NewFile", Target::NewFile, S_IFREG},
+                                         TargetCase{"Existing", Target::Existing, S_IFREG},
+                                         TargetCase{"LinkToFile", Target::LinkToFile, S_IFLNK},
+                                         TargetCase{"DanglingLink", Target::DanglingLink, S_IFLNK},
+                                         TargetCase{"NullDevice", Target::NullDevice, S_IFCHR},
+                                         TargetCase{"FullDevice", Target::FullDevice, S_IFCHR},
+                                         TargetCase{"BlockDevice", Target::BlockDevice, S_IFBLK},
+                                         TargetCase{"PipeWithReader", Target::PipeWithReader, S_IFIFO},
+                                         TargetCase{"PipeWithoutReader", Target::PipeWithoutReader, S_IFIFO},
+                                         TargetCase{"Folder", Target::Folder, S_IFDIR},
+                                         TargetCase{"BeingWritten", Target::BeingWritten, S_IFREG},
+                                         TargetCase{"FullFileSystem", Target::FullFileSystem, S_IFREG}),
                        ::testing::Values(Writer::Whole, Writer::Streamed, Writer::Solutions)),
     [](const auto& info) {
         return std::string(std::get<0>(info.param).name) + "_" + WriterName(std::get<1>(info.param));

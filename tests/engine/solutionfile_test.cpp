@@ -6,16 +6,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "../file_checks.h"
 #include "boards.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string TempPath(const char* name) {
     return (::testing::TempDir() + "/quintaro_" + std::to_string(getpid()) + "_" + name);
@@ -40,7 +35,7 @@ TEST(SolutionFile, BlocksAreWrittenWithCrLfAndKeepBlanks) {
     WriteSolutionBlock(file, 1);
     WriteSolutionBlock(file, 12);
     file.Close();
-    const std::string text = ReadFile(path);
+    const std::string text = file_checks::Read(path);
     EXPECT_EQ(text, "Solution 1:\r\n f \r\nfff\r\n f \r\n---\r\nSolution 12:\r\n f \r\nfff\r\n f \r\n---\r\n");
     EXPECT_EQ(text.size(), (17u + 1 + 3 * 5) + (17u + 2 + 3 * 5));
     std::remove(path.c_str());
@@ -58,7 +53,7 @@ TEST(SolutionFile, OnlyARegularFileIsKeptFromASecondWriter) {
         first.Flush();
         EXPECT_FALSE(second.Rewrite(path, reason));
         EXPECT_EQ(reason, TextFile::InUseReason);
-        EXPECT_EQ(ReadFile(path), "abc\r\n");
+        EXPECT_EQ(file_checks::Read(path), "abc\r\n");
         first.Close();
         EXPECT_TRUE(second.Rewrite(path, reason)) << "still locked after the first closed it";
     }
