@@ -348,7 +348,9 @@ trap 'cleanup_wm; cleanup' EXIT
 openbox --sm-disable >"$work/openbox.log" 2>&1 &
 wm=$!
 wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
-for _ in $(seq 50); do wm_running && break; sleep 0.1; done
+# Up to 20 s: with the other tests running beside it, openbox has once
+# taken longer than 5 s to take over the screen.
+for _ in $(seq 200); do wm_running && break; sleep 0.1; done
 wm_running || fail "openbox did not start"
 
 # The window manager lists the windows it manages: far fewer to look through
